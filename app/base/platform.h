@@ -1,0 +1,25 @@
+// app/base/platform.h: what the console application base needs from the
+// operating system. One implementation for POSIX, one for Windows.
+#ifndef APP_BASE_PLATFORM_H_
+#define APP_BASE_PLATFORM_H_
+
+#include <string>
+#include <vector>
+
+namespace app::base {
+
+/// The arguments after the program name, in UTF-8 (on Windows taken from
+/// the UTF-16 command line and split by the single-string rule).
+std::vector<std::string> CommandLineArguments(int argc, char** argv);
+
+/// Full path of the running program file, in UTF-8, whole.
+std::string ExecutablePath(const char* argv0);
+
+/// Prepares the console for the run: standard output in binary mode and, on
+/// Windows, the UTF-8 output code page (the previous one is restored at
+/// exit).
+void PrepareConsole();
+
+}  // namespace app::base
+
+#endif  // APP_BASE_PLATFORM_H_

@@ -1,0 +1,44 @@
+// common/error.h: the one error type of the converter.
+#ifndef COMMON_ERROR_H_
+#define COMMON_ERROR_H_
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <utility>
+
+namespace common {
+
+/// Kind names of the errors the converter raises, as the report shows them.
+inline constexpr const char kOptionError[] = "Exception";
+inline constexpr const char kOpenError[] = "EFOpenError";
+inline constexpr const char kListIndexError[] = "EStringListError";
+inline constexpr const char kConvertError[] = "EConvertError";
+inline constexpr const char kCreateError[] = "EFCreateError";
+inline constexpr const char kWriteError[] = "EWriteError";
+inline constexpr const char kInOutError[] = "EInOutError";
+
+/// An error that ends the run: a kind name and a message. When it was raised
+/// while an input line was converted, it also knows that line's number.
+class AppError : public std::runtime_error {
+ public:
+  AppError(std::string kind, const std::string& message)
+      : std::runtime_error(message), kind_(std::move(kind)) {}
+
+  const std::string& kind() const { return kind_; }
+
+  /// Number of the input line (from 1) being converted, 0 when none.
+  int64_t input_line() const { return input_line_; }
+  void set_input_line(int64_t line) { input_line_ = line; }
+
+ private:
+  std::string kind_;
+  int64_t input_line_ = 0;
+};
+
+/// Throws the list index error for \a index: "List index (N) out of bounds".
+[[noreturn]] void ThrowListIndexError(int64_t index);
+
+}  // namespace common
+
+#endif  // COMMON_ERROR_H_

@@ -1,0 +1,24 @@
+// roz/encoding.h: bringing Windows-1250 text to UTF-8.
+#ifndef ROZ_ENCODING_H_
+#define ROZ_ENCODING_H_
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace roz {
+
+/// Code point of Windows-1250 byte \a byte (0x00 to 0xFF). The five bytes
+/// the code page leaves unassigned map to the code point of equal value.
+uint32_t Cp1250ToCodePoint(unsigned char byte);
+
+/// UTF-8 form of Windows-1250 text, every byte converted.
+std::string Cp1250ToUtf8(std::string_view text);
+
+/// Leaves valid UTF-8 text as it is; converts any other text from
+/// Windows-1250 to UTF-8. Line breaks keep their places.
+void RepairEncoding(std::string& text);
+
+}  // namespace roz
+
+#endif  // ROZ_ENCODING_H_

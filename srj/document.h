@@ -1,0 +1,66 @@
+// srj/document.h: the SRJ output document and the property list.
+#ifndef SRJ_DOCUMENT_H_
+#define SRJ_DOCUMENT_H_
+
+#include <cstddef>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+namespace srj {
+
+/// First line of every SRJ file.
+inline constexpr std::string_view kVersionLine = "wersja mrj 1 utf8 tab 0";
+
+/// The SRJ document. Lines are only appended; the document is kept in its
+/// saved form (every line followed by CR LF) in one growing buffer.
+class Document {
+ public:
+  /// A new document: the version line and an empty line.
+  Document();
+
+  /// Appends one line made of \a parts written one after another.
+  void AppendLine(std::initializer_list<std::string_view> parts);
+  void AppendLine(std::string_view line) { AppendLine({line}); }
+
+  /// Makes room for about \a bytes of text, so that a large document does
+  /// not move while it grows.
+  void Reserve(size_t bytes) { text_.reserve(bytes); }
+
+  size_t line_count() const { return line_count_; }
+
+  /// The bytes of the saved file.
+  const std::string& text() const { return text_; }
+
+ private:
+  std::string text_;
+  size_t line_count_ = 0;
+};
+
+/// The property list `S`: the tail of the record line being built, each
+/// property a tab, the key, "=" and the value. Reused from line to line.
+class PropertyList {
+ public:
+  void Clear() { text_.clear(); }
+
+  /// Adds "\tANAZWA=AWARTOSC" unless \a AWARTOSC is empty. Nothing is
+  /// escaped.
+  void PARAM(std::string_view ANAZWA, std::string_view AWARTOSC);
+
+  bool empty() const { return text_.empty(); }
+  std::string_view text() const { return text_; }
+
+ private:
+  std::string text_;
+};
+
+/// The output path for input path \a input: a last ".roz" (any ASCII letter
+/// case) is cut when the path is at least 5 bytes long, then ".srj" added.
+std::string OutputName(std::string_view input);
+
+/// Saves \a document at \a path atomically (common::WriteFileAtomically).
+void Save(const Document& document, const std::string& path);
+
+}  // namespace srj
+
+#endif  // SRJ_DOCUMENT_H_

@@ -1,0 +1,53 @@
+// srj/document.cc
+#include "srj/document.h"
+
+#include "common/file_system.h"
+
+namespace srj {
+
+Document::Document() {
+  AppendLine(kVersionLine);
+  AppendLine(std::string_view());
+}
+
+void Document::AppendLine(std::initializer_list<std::string_view> parts) {
+  for (std::string_view part : parts) {
+    text_.append(part);
+  }
+  text_.append("\r\n");
+  ++line_count_;
+}
+
+void PropertyList::PARAM(std::string_view ANAZWA, std::string_view AWARTOSC) {
+  if (AWARTOSC.empty()) {
+    return;
+  }
+  text_.push_back('\t');
+  text_.append(ANAZWA);
+  text_.push_back('=');
+  text_.append(AWARTOSC);
+}
+
+std::string OutputName(std::string_view input) {
+  std::string name(input);
+  const size_t n = name.size();
+  if (n >= 5) {
+    std::string ext = name.substr(n - 4);
+    for (char& ch : ext) {
+      if (ch >= 'A' && ch <= 'Z') {
+        ch = static_cast<char>(ch - 'A' + 'a');
+      }
+    }
+    if (ext == ".roz") {
+      name.resize(n - 4);
+    }
+  }
+  name.append(".srj");
+  return name;
+}
+
+void Save(const Document& document, const std::string& path) {
+  common::WriteFileAtomically(path, document.text());
+}
+
+}  // namespace srj

@@ -9,8 +9,9 @@
 
 namespace roz {
 
-/// An ordered list of lines held as views into one text that the list owns.
-/// Lines never hold CR or LF; NUL and every other byte are line content.
+/// An ordered list of lines held as places in one text that the list owns,
+/// so copies and moves stay sound. Lines never hold CR or LF; NUL and every
+/// other byte are line content.
 class LineList {
  public:
   /// Replaces the contents by the lines of \a text. CR LF, a lone CR and a
@@ -19,6 +20,10 @@ class LineList {
   void SetText(std::string text);
 
   size_t size() const { return lines_.size(); }
+
+  /// Size in bytes of the whole text last given to SetText, line breaks
+  /// included (a guide for sizing the output).
+  size_t text_size() const { return text_.size(); }
 
   /// Line \a index. Throws the list index error when it is out of range.
   std::string_view Line(size_t index) const;
@@ -29,8 +34,13 @@ class LineList {
   void Clear();
 
  private:
+  struct Span {
+    size_t begin;
+    size_t size;
+  };
+
   std::string text_;
-  std::vector<std::string_view> lines_;
+  std::vector<Span> lines_;
 };
 
 }  // namespace roz

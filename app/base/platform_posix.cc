@@ -1,0 +1,52 @@
+// app/base/platform_posix.cc: the operating system services on POSIX.
+#ifndef _WIN32
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "app/base/platform.h"
+
+namespace app::base {
+
+std::vector<std::string> CommandLineArguments(int argc, char** argv) {
+  std::vector<std::string> args;
+  for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
+  return args;
+}
+
+std::string ExecutablePath(const char* argv0) {
+  // /proc/self/exe names the running file whatever way it was started;
+  // the path is read whole, however long.
+  std::string path(256, '\0');
+  for (;;) {
+    ssize_t n = readlink("/proc/self/exe", path.data(), path.size());
+    if (n < 0) break;
+    if (static_cast<size_t>(n) < path.size()) {
+      path.resize(static_cast<size_t>(n));
+      return path;
+    }
+    path.resize(path.size() * 2);
+  }
+  if (argv0 == nullptr) return std::string();
+  if (char* resolved = realpath(argv0, nullptr)) {
+    std::string result = resolved;
+    std::free(resolved);
+    return result;
+  }
+  return argv0;
+}
+
+void PrepareConsole() {
+  // A reader that has gone away makes the write fail with EPIPE, which the
+  // console reports, instead of ending the process silently.
+  signal(SIGPIPE, SIG_IGN);
+}
+
+}  // namespace app::base
+
+#endif  // _WIN32

@@ -1,0 +1,95 @@
+// app/mirtalon.cc: the process entry and the run of the converter.
+#include "app/mirtalon.h"
+
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "app/base/console.h"
+#include "app/base/platform.h"
+#include "common/error.h"
+#include "common/file_system.h"
+#include "convert/converter.h"
+#include "roz/line_list.h"
+#include "roz/loader.h"
+#include "srj/document.h"
+
+namespace app {
+
+TMirtalon::TMirtalon(std::string exe_name, std::vector<std::string> params)
+    : TCustomApplication(std::move(exe_name), std::move(params)) {
+  SetStopOnException(true);
+  SetExceptionExitCode(kExitFailed);
+}
+
+void TMirtalon::WriteHelp() { base::WriteLine("Usage: " + ExeName() + " -h"); }
+
+void TMirtalon::DoRun() {
+  const std::string ERRORMSG = CheckOptions("h", "help");
+  if (!ERRORMSG.empty()) {
+    ShowException(common::AppError(common::kOptionError, ERRORMSG));
+    Terminate(kExitOptionError);
+    return;
+  }
+  if (HasOption("h", "help")) {
+    WriteHelp();
+    Terminate();
+    return;
+  }
+
+  bool OK = false;
+  if (ParamCount() > 0 && !ParamStr(1).empty() &&
+      common::FileExists(ParamStr(1))) {
+    std::string FNAME = ParamStr(1);
+    base::WriteLine("wczytywanie pliku roz: " + FNAME);
+    convert::Converter converter;
+    {
+      // The input lines live only while they are converted.
+      roz::LineList SL;
+      roz::Load(SL, FNAME);
+      // The output runs to about 1.6 times the input; one reservation
+      // keeps the document from moving while it grows.
+      converter.document().Reserve(SL.text_size() + SL.text_size() * 3 / 4 +
+                                   256);
+      converter.ConvertLines(SL);
+    }
+    FNAME = srj::OutputName(FNAME);
+    base::WriteLine("zapisywanie pliku srj: " + FNAME);
+    srj::Save(converter.document(), FNAME);
+    OK = true;
+    base::WriteLine("wykonano");
+    base::WaitForEnter();
+  }
+  if (!OK) {
+    base::WriteLine(
+        "uruchom program z plikiem *.roz w parametrze lub przeciagnij plik "
+        "*.roz na ikone programu");
+    base::WaitForEnter();
+    Terminate(kExitFailed);
+    return;
+  }
+  Terminate();
+}
+
+namespace {
+
+int Main(int argc, char** argv) {
+  base::PrepareConsole();
+  auto Application = std::make_unique<TMirtalon>(
+      base::ExecutablePath(argc > 0 ? argv[0] : nullptr),
+      base::CommandLineArguments(argc, argv));
+  const int code = base::RunToExitCode(*Application);
+  Application.reset();
+  return code;
+}
+
+}  // namespace
+}  // namespace app
+
+#ifdef _WIN32
+// The Windows build takes its arguments and program path from the wide
+// command line (app/base/platform_win.cc), not from argv.
+int wmain(int, wchar_t**) { return app::Main(0, nullptr); }
+#else
+int main(int argc, char** argv) { return app::Main(argc, argv); }
+#endif

@@ -1,0 +1,159 @@
+// core_bench: in-process timings of the core on made-up timetables.
+//
+// Bytes per second are bytes of ROZ input (of the lines for the tokenizer,
+// of the integer texts for integer reading).
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <iterator>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "bench/roz_generator.h"
+#include "convert/carriers.h"
+#include "convert/converter.h"
+#include "convert/integer.h"
+#include "convert/train.h"
+#include "roz/line_list.h"
+#include "roz/loader.h"
+#include "roz/tokenizer.h"
+
+namespace {
+
+constexpr size_t kTextBytes = 4 * 1024 * 1024;
+
+const std::string& Text(bench::Encoding encoding) {
+  static const std::string cp1250 =
+      bench::RozGenerator(bench::Encoding::kCp1250).MakeFile(kTextBytes);
+  static const std::string utf8 =
+      bench::RozGenerator(bench::Encoding::kUtf8).MakeFile(kTextBytes);
+  return encoding == bench::Encoding::kCp1250 ? cp1250 : utf8;
+}
+
+// Train lines of the UTF-8 text, header skipped.
+std::vector<std::string_view> TrainLines() {
+  const std::string& text = Text(bench::Encoding::kUtf8);
+  std::vector<std::string_view> lines;
+  size_t start = text.find("\r\n") + 2;
+  while (start < text.size()) {
+    const size_t end = text.find("\r\n", start);
+    lines.push_back(std::string_view(text).substr(start, end - start));
+    start = end + 2;
+  }
+  return lines;
+}
+
+void BM_Tokenize(benchmark::State& state) {
+  const std::vector<std::string_view> lines = TrainLines();
+  roz::TokenList tokens;
+  int64_t bytes = 0;
+  size_t i = 0;
+  for (auto _ : state) {
+    const std::string_view line = lines[i];
+    tokens.Tokenize(line);
+    benchmark::DoNotOptimize(tokens.size());
+    bytes += static_cast<int64_t>(line.size());
+    if (++i == lines.size()) i = 0;
+  }
+  state.SetBytesProcessed(bytes);
+}
+BENCHMARK(BM_Tokenize);
+
+void BM_ReadInteger(benchmark::State& state) {
+  static constexpr std::string_view kTexts[] = {
+      "1", "$A", "-15", "16711680", "$00FF00FF", "007", "none", "12a",
+      "0x7FFFFFFF", "-2147483648",
+  };
+  int64_t bytes = 0;
+  for (auto _ : state) {
+    for (const std::string_view text : kTexts) {
+      int32_t value = 0;
+      benchmark::DoNotOptimize(convert::TryReadInteger(text, value));
+      benchmark::DoNotOptimize(value);
+      bytes += static_cast<int64_t>(text.size());
+    }
+  }
+  state.SetBytesProcessed(bytes);
+  state.SetItemsProcessed(state.iterations() *
+                          static_cast<int64_t>(std::size(kTexts)));
+}
+BENCHMARK(BM_ReadInteger);
+
+void BM_Carriers(benchmark::State& state) {
+  static constexpr std::string_view kCategories[] = {
+      "MPi", "ROar", "ROkmi", "TMcs", "IC", "Rkm", "EIPi", "TLKi", "RPwk",
+      "OSr", "TNc", "iPi",
+  };
+  convert::TPociagROZ train;
+  for (auto _ : state) {
+    for (const std::string_view category : kCategories) {
+      train.RODZAJ.assign(category);
+      train.PRZEWOZNIK.clear();
+      convert::POPRPRZEW(train);
+      benchmark::DoNotOptimize(train.RODZAJ.data());
+    }
+  }
+  state.SetItemsProcessed(state.iterations() *
+                          static_cast<int64_t>(std::size(kCategories)));
+}
+BENCHMARK(BM_Carriers);
+
+void BM_ReadTrain(benchmark::State& state) {
+  const std::vector<std::string_view> lines = TrainLines();
+  roz::TokenList tokens;
+  convert::TPociagROZ train;
+  int64_t bytes = 0;
+  size_t i = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    tokens.Tokenize(lines[i]);
+    state.ResumeTiming();
+    convert::ReadTrain(tokens, train);
+    benchmark::DoNotOptimize(train.RODZAJ.data());
+    bytes += static_cast<int64_t>(lines[i].size());
+    if (++i == lines.size()) i = 0;
+  }
+  state.SetBytesProcessed(bytes);
+}
+BENCHMARK(BM_ReadTrain);
+
+// Loading alone: line splitting and the encoding repair.
+void BM_LoadFromBytes(benchmark::State& state, bench::Encoding encoding) {
+  const std::string& text = Text(encoding);
+  roz::LineList lines;
+  for (auto _ : state) {
+    roz::LoadFromBytes(lines, text);
+    benchmark::DoNotOptimize(lines.size());
+  }
+  state.SetBytesProcessed(state.iterations() *
+                          static_cast<int64_t>(text.size()));
+}
+BENCHMARK_CAPTURE(BM_LoadFromBytes, cp1250, bench::Encoding::kCp1250)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LoadFromBytes, utf8, bench::Encoding::kUtf8)
+    ->Unit(benchmark::kMillisecond);
+
+// The whole conversion of a text in memory, as the program does it between
+// reading and saving.
+void BM_Convert(benchmark::State& state, bench::Encoding encoding) {
+  const std::string& text = Text(encoding);
+  for (auto _ : state) {
+    roz::LineList lines;
+    roz::LoadFromBytes(lines, text);
+    convert::Converter converter;
+    converter.ConvertLines(lines);
+    benchmark::DoNotOptimize(converter.document().text().data());
+  }
+  state.SetBytesProcessed(state.iterations() *
+                          static_cast<int64_t>(text.size()));
+}
+BENCHMARK_CAPTURE(BM_Convert, cp1250, bench::Encoding::kCp1250)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Convert, utf8, bench::Encoding::kUtf8)
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,152 @@
+// common/file_system.cc: the file operations on POSIX systems.
+#ifndef _WIN32
+
+#include "common/file_system.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <utility>
+
+#include "common/error.h"
+
+namespace common {
+namespace {
+
+std::string SystemText(int error) { return std::strerror(error); }
+
+[[noreturn]] void ThrowCreateError(const std::string& path, int error) {
+  throw AppError(kCreateError, "Unable to create file \"" + path +
+                                   "\": " + SystemText(error));
+}
+
+[[noreturn]] void ThrowWriteError() {
+  throw AppError(kWriteError, "Stream write error");
+}
+
+// The directory part of \a path with its final slash ("" for a bare name),
+// so that the temporary file lands on the target's file system.
+std::string DirectoryPrefix(const std::string& path) {
+  size_t slash = path.rfind('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+// Removes the temporary file unless the rename made it the target.
+class TempFile {
+ public:
+  TempFile() = default;
+  TempFile(const TempFile&) = delete;
+  TempFile& operator=(const TempFile&) = delete;
+  ~TempFile() {
+    if (fd_ >= 0) close(fd_);
+    if (!path_.empty()) unlink(path_.c_str());
+  }
+
+  // Creates a new file with a short name of its own in \a directory; the
+  // mode is that of any newly created file (0666 less the umask). Returns
+  // false with errno set when no name could be taken.
+  bool Create(const std::string& directory) {
+    static uint64_t counter = 0;
+    const uint64_t seed =
+        static_cast<uint64_t>(getpid()) * 0x9E3779B97F4A7C15u ^
+        static_cast<uint64_t>(
+            std::chrono::steady_clock::now().time_since_epoch().count());
+    for (int attempt = 0; attempt < 100; ++attempt) {
+      uint64_t value = seed ^ (++counter * 0xBF58476D1CE4E5B9u);
+      std::string name = directory + ".mrj";
+      for (int i = 0; i < 6; ++i) {
+        name.push_back("abcdefghijklmnopqrstuvwxyz0123456789"[value % 36]);
+        value /= 36;
+      }
+      fd_ = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+      if (fd_ >= 0) {
+        path_ = std::move(name);
+        return true;
+      }
+      if (errno != EEXIST) return false;
+    }
+    return false;
+  }
+
+  // Writes all of \a data; false on a short or failed write.
+  bool Write(std::string_view data) {
+    while (!data.empty()) {
+      ssize_t n = write(fd_, data.data(), data.size());
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return false;
+      data.remove_prefix(static_cast<size_t>(n));
+    }
+    return true;
+  }
+
+  // Closes the file; a failed close means the data may not have reached it.
+  bool Close() {
+    int result = close(fd_);
+    fd_ = -1;
+    return result == 0;
+  }
+
+  // Renames the file over \a target; on success it is no longer ours.
+  bool RenameTo(const std::string& target) {
+    if (rename(path_.c_str(), target.c_str()) != 0) return false;
+    path_.clear();
+    return true;
+  }
+
+ private:
+  int fd_ = -1;
+  std::string path_;
+};
+
+}  // namespace
+
+bool FileExists(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
+std::string ReadWholeFile(const std::string& path) {
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    int error = errno;
+    throw AppError(kOpenError, "Unable to open file \"" + path +
+                                   "\": " + SystemText(error));
+  }
+  // One byte more than the size, so the read that meets the end needs no
+  // growth; a file that grows or a pipe is still read to its end.
+  struct stat st;
+  size_t capacity = 65536;
+  if (fstat(fd, &st) == 0 && st.st_size > 0) {
+    capacity = static_cast<size_t>(st.st_size) + 1;
+  }
+  std::string bytes(capacity, '\0');
+  size_t size = 0;
+  for (;;) {
+    if (size == bytes.size()) bytes.resize(bytes.size() * 2);
+    ssize_t n = read(fd, bytes.data() + size, bytes.size() - size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;  // a read error ends the file as its end would
+    size += static_cast<size_t>(n);
+  }
+  bytes.resize(size);
+  close(fd);
+  return bytes;
+}
+
+void WriteFileAtomically(const std::string& path, std::string_view data) {
+  TempFile temp;
+  if (!temp.Create(DirectoryPrefix(path))) ThrowCreateError(path, errno);
+  if (!temp.Write(data)) ThrowWriteError();
+  if (!temp.Close()) ThrowWriteError();
+  if (!temp.RenameTo(path)) ThrowCreateError(path, errno);
+}
+
+}  // namespace common
+
+#endif  // _WIN32

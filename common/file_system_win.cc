@@ -1,0 +1,240 @@
+// common/file_system_win.cc: the file operations on Windows, through the
+// wide API. Paths come in as UTF-8 and go to the system as UTF-16.
+#ifdef _WIN32
+
+#include <windows.h>
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "common/error.h"
+#include "common/file_system.h"
+#include "common/utf.h"
+
+namespace common {
+
+namespace {
+
+const wchar_t* Wide(const std::u16string& text) {
+  static_assert(sizeof(wchar_t) == sizeof(char16_t));
+  return reinterpret_cast<const wchar_t*>(text.c_str());
+}
+
+// The path for the wide API. A path too long for the classic limit gets the
+// "\\?\" form of its full path, which the limit does not bind.
+std::u16string SystemPath(const std::string& path) {
+  std::u16string wide = Utf8ToUtf16(path);
+  if (wide.size() < MAX_PATH - 12 || wide.rfind(u"\\\\?\\", 0) == 0) {
+    return wide;
+  }
+  const DWORD needed = GetFullPathNameW(Wide(wide), 0, nullptr, nullptr);
+  if (needed == 0) {
+    return wide;
+  }
+  std::u16string full(needed, u'\0');
+  const DWORD length = GetFullPathNameW(
+      Wide(wide), needed, reinterpret_cast<wchar_t*>(full.data()), nullptr);
+  if (length == 0 || length >= needed) {
+    return wide;
+  }
+  full.resize(length);
+  if (full.rfind(u"\\\\", 0) == 0) {
+    return u"\\\\?\\UNC\\" + full.substr(2);
+  }
+  return u"\\\\?\\" + full;
+}
+
+// The system's text for \a code in UTF-8, without the line break and the
+// final period that the system puts after it.
+std::string SystemText(DWORD code) {
+  wchar_t* buffer = nullptr;
+  const DWORD length = FormatMessageW(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
+          FORMAT_MESSAGE_IGNORE_INSERTS,
+      nullptr, code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
+  std::string text;
+  if (length != 0 && buffer != nullptr) {
+    text = Utf16ToUtf8(
+        std::u16string_view(reinterpret_cast<const char16_t*>(buffer), length));
+  }
+  if (buffer != nullptr) {
+    LocalFree(buffer);
+  }
+  while (!text.empty() && (text.back() == '\r' || text.back() == '\n' ||
+                           text.back() == ' ' || text.back() == '.')) {
+    text.pop_back();
+  }
+  if (text.empty()) {
+    text = "System error " + std::to_string(code);
+  }
+  return text;
+}
+
+[[noreturn]] void ThrowCreateError(const std::string& path, DWORD code) {
+  throw AppError(kCreateError,
+                 "Unable to create file \"" + path + "\": " + SystemText(code));
+}
+
+// Closes a handle when it goes out of scope.
+class Handle {
+ public:
+  explicit Handle(HANDLE handle) : handle_(handle) {}
+  Handle(const Handle&) = delete;
+  Handle& operator=(const Handle&) = delete;
+  ~Handle() { Close(); }
+
+  HANDLE get() const { return handle_; }
+  bool valid() const { return handle_ != INVALID_HANDLE_VALUE; }
+
+  /// Closes now; false when the system reports a failure.
+  bool Close() {
+    if (!valid()) {
+      return true;
+    }
+    const bool closed = CloseHandle(handle_) != 0;
+    handle_ = INVALID_HANDLE_VALUE;
+    return closed;
+  }
+
+ private:
+  HANDLE handle_;
+};
+
+// Deletes the temporary file unless the rename took it over.
+class TemporaryFileGuard {
+ public:
+  explicit TemporaryFileGuard(const std::u16string& path) : path_(path) {}
+  TemporaryFileGuard(const TemporaryFileGuard&) = delete;
+  TemporaryFileGuard& operator=(const TemporaryFileGuard&) = delete;
+  ~TemporaryFileGuard() {
+    if (!released_) {
+      DeleteFileW(Wide(path_));
+    }
+  }
+  void Release() { released_ = true; }
+
+ private:
+  const std::u16string& path_;
+  bool released_ = false;
+};
+
+// The directory part of \a path with its separator ("" for a bare name,
+// "C:" for a drive-relative one).
+std::string DirectoryOf(const std::string& path) {
+  const size_t slash = path.find_last_of("\\/");
+  if (slash != std::string::npos) {
+    return path.substr(0, slash + 1);
+  }
+  if (path.size() >= 2 && path[1] == ':') {
+    return path.substr(0, 2);
+  }
+  return std::string();
+}
+
+std::string HexName(uint32_t value) {
+  static const char kDigits[] = "0123456789abcdef";
+  std::string name = ".mrj";
+  for (int shift = 28; shift >= 0; shift -= 4) {
+    name.push_back(kDigits[(value >> shift) & 0xF]);
+  }
+  return name;
+}
+
+}  // namespace
+
+bool FileExists(const std::string& path) {
+  const std::u16string wide = SystemPath(path);
+  const DWORD attributes = GetFileAttributesW(Wide(wide));
+  if (attributes == INVALID_FILE_ATTRIBUTES) {
+    return false;
+  }
+  if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) {
+    return (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+  }
+  // A link: open it, which follows it, and look at what it leads to.
+  Handle file(CreateFileW(
+      Wide(wide), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  BY_HANDLE_FILE_INFORMATION info;
+  if (!file.valid() || !GetFileInformationByHandle(file.get(), &info)) {
+    return false;
+  }
+  return (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+std::string ReadWholeFile(const std::string& path) {
+  Handle file(CreateFileW(Wide(SystemPath(path)), GENERIC_READ,
+                          FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                          OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+  if (!file.valid()) {
+    const DWORD code = GetLastError();
+    throw AppError(kOpenError,
+                   "Unable to open file \"" + path + "\": " + SystemText(code));
+  }
+  std::string data;
+  LARGE_INTEGER size;
+  if (GetFileSizeEx(file.get(), &size) && size.QuadPart > 0) {
+    data.reserve(static_cast<size_t>(size.QuadPart));
+  }
+  char chunk[65536];
+  for (;;) {
+    DWORD got = 0;
+    // A failed read ends the file as its end would.
+    if (!ReadFile(file.get(), chunk, sizeof chunk, &got, nullptr) || got == 0) {
+      break;
+    }
+    data.append(chunk, got);
+  }
+  return data;
+}
+
+void WriteFileAtomically(const std::string& path, std::string_view data) {
+  const std::string directory = DirectoryOf(path);
+  std::u16string temporary;
+  uint32_t seed = GetCurrentProcessId() * 2654435761u ^ GetTickCount();
+  HANDLE created = INVALID_HANDLE_VALUE;
+  for (int attempt = 0; attempt < 100;
+       ++attempt, seed = seed * 1664525u + 1013904223u) {
+    temporary = SystemPath(directory + HexName(seed));
+    created = CreateFileW(Wide(temporary), GENERIC_WRITE, 0, nullptr,
+                          CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (created != INVALID_HANDLE_VALUE) {
+      break;
+    }
+    const DWORD code = GetLastError();
+    if (code != ERROR_FILE_EXISTS && code != ERROR_ALREADY_EXISTS) {
+      ThrowCreateError(path, code);
+    }
+  }
+  if (created == INVALID_HANDLE_VALUE) {
+    ThrowCreateError(path, ERROR_FILE_EXISTS);
+  }
+  TemporaryFileGuard guard(temporary);
+  Handle file(created);
+
+  bool written = true;
+  while (written && !data.empty()) {
+    const DWORD part =
+        data.size() > 0x40000000 ? 0x40000000 : static_cast<DWORD>(data.size());
+    DWORD done = 0;
+    written = WriteFile(file.get(), data.data(), part, &done, nullptr) != 0 &&
+              done != 0;
+    data.remove_prefix(done);
+  }
+  written = written && FlushFileBuffers(file.get()) != 0;
+  written = file.Close() && written;
+  if (!written) {
+    throw AppError(kWriteError, "Stream write error");
+  }
+
+  if (!MoveFileExW(Wide(temporary), Wide(SystemPath(path)),
+                   MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    ThrowCreateError(path, GetLastError());
+  }
+  guard.Release();
+}
+
+}  // namespace common
+
+#endif  // _WIN32

@@ -1,0 +1,249 @@
+// tests/common/file_system_test.cc: the POSIX file operations: the
+// existence test, reading whole, and the atomic save with its failures,
+// root's included.
+#ifndef _WIN32
+
+#include "common/file_system.h"
+
+#include <dirent.h>
+#include <grp.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "common/error.h"
+
+namespace common {
+namespace {
+
+// "kind: message" of the error \a action throws, or "no error".
+template <typename Action>
+std::string ErrorOf(Action action) {
+  try {
+    action();
+  } catch (const AppError& e) {
+    return e.kind() + ": " + e.what();
+  }
+  return "no error";
+}
+
+// Runs \a action in a child process set up by \a prepare and returns what
+// ErrorOf gives there: for limits and users that must not touch the tests.
+template <typename Prepare, typename Action>
+std::string ErrorOfInChild(Prepare prepare, Action action) {
+  int fds[2];
+  if (pipe(fds) != 0) return "pipe failed";
+  pid_t pid = fork();
+  if (pid == 0) {
+    close(fds[0]);
+    std::string result = prepare() ? ErrorOf(action) : "prepare failed";
+    ssize_t ignored = write(fds[1], result.data(), result.size());
+    (void)ignored;
+    _exit(0);
+  }
+  close(fds[1]);
+  std::string result;
+  char buffer[4096];
+  ssize_t n;
+  while ((n = read(fds[0], buffer, sizeof buffer)) > 0) {
+    result.append(buffer, static_cast<size_t>(n));
+  }
+  close(fds[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return result;
+}
+
+class FileSystemTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = "/tmp/mirtalon_fs_XXXXXX";
+    ASSERT_NE(nullptr, mkdtemp(pattern.data()));
+    dir_ = pattern;
+    chmod(dir_.c_str(), 0755);
+  }
+  void TearDown() override {
+    chmod((dir_ + "/ro").c_str(), 0755);
+    std::string command = "rm -rf '" + dir_ + "'";
+    EXPECT_EQ(0, std::system(command.c_str()));
+  }
+
+  std::string Path(const std::string& name) const { return dir_ + "/" + name; }
+
+  void Write(const std::string& name, const std::string& bytes) {
+    std::ofstream out(Path(name), std::ios::binary);
+    out << bytes;
+  }
+  std::string Read(const std::string& name) const {
+    std::ifstream in(Path(name), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in),
+                       std::istreambuf_iterator<char>());
+  }
+  std::vector<std::string> List(const std::string& name) const {
+    std::vector<std::string> names;
+    if (DIR* d = opendir(Path(name).c_str())) {
+      while (dirent* e = readdir(d)) {
+        std::string entry = e->d_name;
+        if (entry != "." && entry != "..") names.push_back(entry);
+      }
+      closedir(d);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  std::string dir_;
+};
+
+TEST_F(FileSystemTest, FileExists) {
+  Write("file", "x");
+  ASSERT_EQ(0, mkdir(Path("dir").c_str(), 0755));
+  ASSERT_EQ(0, symlink("file", Path("link_to_file").c_str()));
+  ASSERT_EQ(0, symlink("dir", Path("link_to_dir").c_str()));
+  ASSERT_EQ(0, symlink("missing", Path("dangling").c_str()));
+  ASSERT_EQ(0, mkfifo(Path("fifo").c_str(), 0644));
+  static const struct {
+    const char* name;
+    bool want;
+  } kCases[] = {
+      {"file", true},          {"dir", false},     {"link_to_file", true},
+      {"link_to_dir", false},  {"dangling", false}, {"missing", false},
+      {"fifo", true},          {"file/", false},   {"file/x", false},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(c.want, FileExists(Path(c.name)));
+  }
+  EXPECT_FALSE(FileExists(""));
+}
+
+TEST_F(FileSystemTest, ReadWholeFileKeepsEveryByte) {
+  std::string bytes;
+  for (int i = 0; i < 300000; ++i) bytes.push_back(static_cast<char>(i % 256));
+  const std::vector<std::string> kContents = {"", std::string("a\0b\r\n", 5),
+                                              bytes};
+  for (const std::string& content : kContents) {
+    SCOPED_TRACE(content.size());
+    Write("in.roz", content);
+    EXPECT_EQ(content, ReadWholeFile(Path("in.roz")));
+  }
+}
+
+TEST_F(FileSystemTest, ReadWholeFileErrors) {
+  Write("file", "x");
+  EXPECT_EQ("EFOpenError: Unable to open file \"" + Path("missing.roz") +
+                "\": No such file or directory",
+            ErrorOf([&] { ReadWholeFile(Path("missing.roz")); }));
+  EXPECT_EQ("EFOpenError: Unable to open file \"" + Path("file/x.roz") +
+                "\": Not a directory",
+            ErrorOf([&] { ReadWholeFile(Path("file/x.roz")); }));
+  // A directory opens, and its failed read ends the reading silently.
+  EXPECT_EQ("", ReadWholeFile(dir_));
+}
+
+TEST_F(FileSystemTest, WriteCreatesNewFileWithUsualMode) {
+  const mode_t mask = umask(022);
+  WriteFileAtomically(Path("plan.srj"), "wersja\r\n");
+  umask(mask);
+  EXPECT_EQ("wersja\r\n", Read("plan.srj"));
+  struct stat st;
+  ASSERT_EQ(0, stat(Path("plan.srj").c_str(), &st));
+  EXPECT_EQ(0644u, st.st_mode & 07777);
+  EXPECT_EQ(std::vector<std::string>{"plan.srj"}, List("."));
+}
+
+TEST_F(FileSystemTest, WriteReplacesExistingFile) {
+  Write("plan.srj", std::string(100000, 'o'));
+  WriteFileAtomically(Path("plan.srj"), "new");
+  EXPECT_EQ("new", Read("plan.srj"));
+  WriteFileAtomically(Path("plan.srj"), "");
+  EXPECT_EQ("", Read("plan.srj"));
+  EXPECT_EQ(std::vector<std::string>{"plan.srj"}, List("."));
+}
+
+TEST_F(FileSystemTest, WriteToBareNameUsesWorkingDirectory) {
+  char old_cwd[4096];
+  ASSERT_NE(nullptr, getcwd(old_cwd, sizeof old_cwd));
+  ASSERT_EQ(0, chdir(dir_.c_str()));
+  WriteFileAtomically("plan.srj", "x");
+  ASSERT_EQ(0, chdir(old_cwd));
+  EXPECT_EQ("x", Read("plan.srj"));
+  EXPECT_EQ(std::vector<std::string>{"plan.srj"}, List("."));
+}
+
+// Failures that root meets too; the directory is left as it was.
+TEST_F(FileSystemTest, WriteCreateErrors) {
+  Write("file", "x");
+  ASSERT_EQ(0, mkdir(Path("out.srj").c_str(), 0755));
+  const std::string long_name(256, 'n');
+  static const struct {
+    std::string name;
+    const char* system_text;
+  } kCases[] = {
+      {"file/plan.srj", "Not a directory"},
+      {"missing/plan.srj", "No such file or directory"},
+      {long_name + ".srj", "File name too long"},
+      {"out.srj", "Is a directory"},
+  };
+  const std::vector<std::string> before = List(".");
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ("EFCreateError: Unable to create file \"" + Path(c.name) +
+                  "\": " + c.system_text,
+              ErrorOf([&] { WriteFileAtomically(Path(c.name), "data"); }));
+    EXPECT_EQ(before, List("."));
+  }
+  EXPECT_EQ(std::vector<std::string>{}, List("out.srj"));
+}
+
+// A file size limit makes the write itself fail, for root as well.
+TEST_F(FileSystemTest, WriteErrorKeepsExistingFile) {
+  Write("plan.srj", "old contents\r\n");
+  const std::string error = ErrorOfInChild(
+      [] {
+        signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = {10, 10};
+        return setrlimit(RLIMIT_FSIZE, &limit) == 0;
+      },
+      [&] { WriteFileAtomically(Path("plan.srj"), std::string(100, 'x')); });
+  EXPECT_EQ("EWriteError: Stream write error", error);
+  EXPECT_EQ("old contents\r\n", Read("plan.srj"));
+  EXPECT_EQ(std::vector<std::string>{"plan.srj"}, List("."));
+}
+
+// A read-only directory stops only a user other than root: the child drops
+// to nobody when the tests run as root.
+TEST_F(FileSystemTest, ReadOnlyDirectoryKeepsExistingFile) {
+  ASSERT_EQ(0, mkdir(Path("ro").c_str(), 0755));
+  Write("ro/plan.srj", "old\r\n");
+  ASSERT_EQ(0, chmod(Path("ro").c_str(), 0555));
+  const std::string error = ErrorOfInChild(
+      [] {
+        if (geteuid() != 0) return true;
+        return setgroups(0, nullptr) == 0 && setgid(65534) == 0 &&
+               setuid(65534) == 0;
+      },
+      [&] { WriteFileAtomically(Path("ro/plan.srj"), "new\r\n"); });
+  EXPECT_EQ("EFCreateError: Unable to create file \"" + Path("ro/plan.srj") +
+                "\": Permission denied",
+            error);
+  EXPECT_EQ("old\r\n", Read("ro/plan.srj"));
+  EXPECT_EQ(std::vector<std::string>{"plan.srj"}, List("ro"));
+}
+
+}  // namespace
+}  // namespace common
+
+#endif  // _WIN32

@@ -1,0 +1,236 @@
+// tests/common/file_system_win_test.cc: the Windows file operations, run
+// under wine or on Windows: names with spaces and Polish letters, paths past
+// the classic length limit, replacing and keeping an existing target.
+#ifdef _WIN32
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "common/error.h"
+#include "common/file_system.h"
+#include "common/utf.h"
+
+namespace {
+
+std::u16string Wide(const std::string& utf8) {
+  return common::Utf8ToUtf16(utf8);
+}
+const wchar_t* W(const std::u16string& text) {
+  return reinterpret_cast<const wchar_t*>(text.c_str());
+}
+
+// "kind: message" of the error \a action throws, or "no error".
+template <typename Action>
+std::string ErrorOf(Action action) {
+  try {
+    action();
+  } catch (const common::AppError& e) {
+    return e.kind() + ": " + e.what();
+  }
+  return "no error";
+}
+
+// A fresh directory under the system's temporary folder, removed after the
+// test. Every path is absolute and in the "\\?\" form, so that the helpers
+// reach paths past the classic limit too.
+class WinFileSystemTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    wchar_t temp[MAX_PATH + 1];
+    const DWORD length = GetTempPathW(MAX_PATH + 1, temp);
+    ASSERT_NE(0u, length);
+    const std::string base = common::Utf16ToUtf8(
+        std::u16string_view(reinterpret_cast<const char16_t*>(temp), length));
+    dir_ = base + "mirtalon_fs_" + std::to_string(GetCurrentProcessId()) + "_" +
+           std::to_string(GetTickCount64());
+    MakeDir("");
+  }
+
+  void TearDown() override { RemoveTree(Long(dir_)); }
+
+  std::string Path(const std::string& name) const {
+    return name.empty() ? dir_ : dir_ + "\\" + name;
+  }
+  static std::u16string Long(const std::string& path) {
+    return u"\\\\?\\" + Wide(path);
+  }
+
+  void MakeDir(const std::string& name) {
+    ASSERT_TRUE(CreateDirectoryW(W(Long(Path(name))), nullptr)) << name;
+  }
+  void Write(const std::string& name, const std::string& bytes) {
+    HANDLE file = CreateFileW(W(Long(Path(name))), GENERIC_WRITE, 0, nullptr,
+                              CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, file) << name;
+    DWORD done = 0;
+    WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &done,
+              nullptr);
+    CloseHandle(file);
+    ASSERT_EQ(bytes.size(), done);
+  }
+  std::vector<std::string> List(const std::string& name) const {
+    std::vector<std::string> names;
+    WIN32_FIND_DATAW data;
+    HANDLE find = FindFirstFileW(W(Long(Path(name)) + u"\\*"), &data);
+    if (find == INVALID_HANDLE_VALUE) {
+      return names;
+    }
+    do {
+      const std::string entry = common::Utf16ToUtf8(
+          reinterpret_cast<const char16_t*>(data.cFileName));
+      if (entry != "." && entry != "..") {
+        names.push_back(entry);
+      }
+    } while (FindNextFileW(find, &data));
+    FindClose(find);
+    return names;
+  }
+
+ private:
+  static void RemoveTree(const std::u16string& path) {
+    const DWORD attributes = GetFileAttributesW(W(path));
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+      return;
+    }
+    SetFileAttributesW(W(path), FILE_ATTRIBUTE_NORMAL);
+    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+      DeleteFileW(W(path));
+      return;
+    }
+    WIN32_FIND_DATAW data;
+    HANDLE find = FindFirstFileW(W(path + u"\\*"), &data);
+    if (find != INVALID_HANDLE_VALUE) {
+      do {
+        const std::u16string entry =
+            reinterpret_cast<const char16_t*>(data.cFileName);
+        if (entry != u"." && entry != u"..") {
+          RemoveTree(path + u"\\" + entry);
+        }
+      } while (FindNextFileW(find, &data));
+      FindClose(find);
+    }
+    RemoveDirectoryW(W(path));
+  }
+
+  std::string dir_;
+};
+
+TEST_F(WinFileSystemTest, PolishNamesWithSpaces) {
+  MakeDir(
+      "Rozk\xC5\x82"
+      "ady");
+  const std::string input = Path(
+      "Rozk\xC5\x82"
+      "ady\\Krak\xC3\xB3w G\xC5\x82\xC3\xB3wny.roz");
+  const std::string output = Path(
+      "Rozk\xC5\x82"
+      "ady\\Krak\xC3\xB3w G\xC5\x82\xC3\xB3wny.srj");
+  Write(
+      "Rozk\xC5\x82"
+      "ady\\Krak\xC3\xB3w G\xC5\x82\xC3\xB3wny.roz",
+      "info\r\n");
+
+  EXPECT_TRUE(common::FileExists(input));
+  EXPECT_EQ("info\r\n", common::ReadWholeFile(input));
+  common::WriteFileAtomically(output, "wersja\r\n");
+  EXPECT_EQ("wersja\r\n", common::ReadWholeFile(output));
+  EXPECT_EQ(
+      (std::vector<std::string>{"Krak\xC3\xB3w G\xC5\x82\xC3\xB3wny.roz",
+                                "Krak\xC3\xB3w G\xC5\x82\xC3\xB3wny.srj"}),
+      List("Rozk\xC5\x82"
+           "ady"));
+}
+
+TEST_F(WinFileSystemTest, ExistenceTest) {
+  MakeDir("folder");
+  Write("plan.roz", "");
+  static const struct {
+    const char* name;
+    bool want;
+  } kCases[] = {
+      {"plan.roz", true},  // empty files count
+      {"folder", false},
+      {"missing.roz", false},
+      {"folder\\missing.roz", false},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(c.want, common::FileExists(Path(c.name)));
+  }
+  // Forward slashes are as good as backslashes to the system.
+  EXPECT_TRUE(common::FileExists(Path("") + "/plan.roz"));
+}
+
+TEST_F(WinFileSystemTest, OpenErrorNamesThePathAndTheSystemText) {
+  const std::string missing = Path("missing.roz");
+  const std::string error = ErrorOf([&] { common::ReadWholeFile(missing); });
+  const std::string prefix =
+      "EFOpenError: Unable to open file \"" + missing + "\": ";
+  ASSERT_EQ(prefix, error.substr(0, prefix.size()));
+  const std::string text = error.substr(prefix.size());
+  ASSERT_FALSE(text.empty());
+  // The system ends its texts with a period and a line break; the report
+  // adds its own period.
+  EXPECT_EQ(std::string::npos, text.find_first_of("\r\n"));
+  EXPECT_NE('.', text.back());
+}
+
+TEST_F(WinFileSystemTest, SaveReplacesAnExistingTargetAndLeavesNoTemporary) {
+  Write("plan.srj", "old contents that are longer\r\n");
+  common::WriteFileAtomically(Path("plan.srj"), "new\r\n");
+  EXPECT_EQ("new\r\n", common::ReadWholeFile(Path("plan.srj")));
+  common::WriteFileAtomically(Path("plan.srj"), "");
+  EXPECT_EQ("", common::ReadWholeFile(Path("plan.srj")));
+  EXPECT_EQ(std::vector<std::string>{"plan.srj"}, List(""));
+}
+
+TEST_F(WinFileSystemTest, FailedSaveKeepsTheTargetAndRemovesTheTemporary) {
+  MakeDir("plan.srj");  // the rename cannot replace a directory
+  Write("kept.srj", "kept\r\n");
+  SetFileAttributesW(W(Long(Path("kept.srj"))), FILE_ATTRIBUTE_READONLY);
+
+  for (const char* name : {"plan.srj", "kept.srj"}) {
+    SCOPED_TRACE(name);
+    const std::string target = Path(name);
+    const std::string error =
+        ErrorOf([&] { common::WriteFileAtomically(target, "new\r\n"); });
+    const std::string prefix =
+        "EFCreateError: Unable to create file \"" + target + "\": ";
+    EXPECT_EQ(prefix, error.substr(0, prefix.size()));
+  }
+  EXPECT_EQ("kept\r\n", common::ReadWholeFile(Path("kept.srj")));
+  EXPECT_EQ((std::vector<std::string>{"kept.srj", "plan.srj"}), List(""));
+}
+
+TEST_F(WinFileSystemTest, SaveIntoAMissingFolderIsACreateError) {
+  const std::string target = Path("missing\\plan.srj");
+  const std::string error =
+      ErrorOf([&] { common::WriteFileAtomically(target, "x"); });
+  const std::string prefix =
+      "EFCreateError: Unable to create file \"" + target + "\": ";
+  EXPECT_EQ(prefix, error.substr(0, prefix.size()));
+  EXPECT_EQ(std::vector<std::string>{}, List(""));
+}
+
+TEST_F(WinFileSystemTest, PathsPastTheClassicLengthLimit) {
+  std::string relative;
+  for (int i = 0; i < 5; ++i) {
+    relative += (i == 0 ? "" : "\\") + std::string(60, char('a' + i));
+    MakeDir(relative);
+  }
+  const std::string target = Path(relative + "\\plan.srj");
+  ASSERT_GT(target.size(), 300u);
+  common::WriteFileAtomically(target, "long\r\n");
+  EXPECT_TRUE(common::FileExists(target));
+  EXPECT_EQ("long\r\n", common::ReadWholeFile(target));
+  common::WriteFileAtomically(target, "again\r\n");
+  EXPECT_EQ("again\r\n", common::ReadWholeFile(target));
+  EXPECT_EQ(std::vector<std::string>{"plan.srj"}, List(relative));
+}
+
+}  // namespace
+
+#endif  // _WIN32

@@ -1,0 +1,212 @@
+// tests/convert/converter_test.cc
+#include "convert/converter.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "common/error.h"
+#include "roz/line_list.h"
+
+namespace convert {
+namespace {
+
+constexpr std::string_view kStart = "wersja mrj 1 utf8 tab 0\r\n\r\n";
+constexpr std::string_view kFormats =
+    "format\tpunkt\tnazwa\tprz\todj\twlasc\r\n"
+    "format\tpociag\tnumer\twlasc\r\n"
+    "\r\n";
+// The "pociag" line of a train whose columns are all "none" (the two
+// integer columns 0).
+constexpr std::string_view kPlainTrain =
+    "pociag\t\tkolor=0,0,0\twwrj=0\twswdr=0\trozlicz=0\tprior=0\r\n";
+
+// A valid train line of 47 tokens: every column "none" except the integer
+// columns 11 and 28, which are "0"; \a overrides set single columns (an
+// index beyond 46 lengthens the line with "none" columns).
+std::string TrainLine(std::vector<std::pair<size_t, std::string>> overrides) {
+  std::vector<std::string> tokens(47, "none");
+  tokens[11] = "0";
+  tokens[28] = "0";
+  for (auto& [index, value] : overrides) {
+    if (index >= tokens.size()) {
+      tokens.resize(index + 1, "none");
+    }
+    tokens[index] = std::move(value);
+  }
+  std::string line;
+  for (const std::string& token : tokens) {
+    if (!line.empty()) {
+      line += ' ';
+    }
+    line += token;
+  }
+  return line;
+}
+
+std::string Appended(Converter& converter) {
+  return converter.document().text().substr(kStart.size());
+}
+
+std::string ErrorOf(Converter& converter, std::string_view line) {
+  try {
+    converter.ConvertLine(line);
+  } catch (const common::AppError& e) {
+    return e.kind() + ": " + e.what();
+  }
+  return "no error";
+}
+
+TEST(ConverterTest, LineDispatch) {
+  const std::string plain_block = std::string(kPlainTrain) + "\t\t\r\n\r\n";
+  static const struct {
+    std::string line;
+    std::string appended;
+  } kCases[] = {
+      {"", ""},
+      {"     ", ""},
+      {"info none none none none", std::string(kFormats)},
+      {TrainLine({}), plain_block},
+      // Only the exact first token "info" makes a header line: these are
+      // train lines whose first column is a track.
+      {TrainLine({{0, "Info"}}), plain_block},
+      {TrainLine({{0, "info:"}}), plain_block},
+      {TrainLine({{0, "INFO"}}), plain_block},
+      {"  " + TrainLine({}) + "  ", plain_block},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.line);
+    Converter converter;
+    converter.ConvertLine(c.line);
+    EXPECT_EQ(c.appended, Appended(converter));
+  }
+}
+
+TEST(ConverterTest, LineErrorsComeFromTheRightConverter) {
+  static const struct {
+    const char* line;
+    const char* want;
+  } kCases[] = {
+      // A train line reads columns 0, 1, ...; a header line reads 1 to 4.
+      {"Info P 2024 A O", "EStringListError: List index (5) out of bounds"},
+      {"info P 2024 A", "EStringListError: List index (4) out of bounds"},
+      {"\t", "EStringListError: List index (1) out of bounds"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.line);
+    Converter converter;
+    EXPECT_EQ(c.want, ErrorOf(converter, c.line));
+  }
+}
+
+TEST(ConverterTest, PostNameLivesAcrossLines) {
+  Converter converter;
+  converter.ConvertLine(TrainLine({}));
+  converter.ConvertLine("info Stacja_A 2024 none none");
+  converter.ConvertLine(TrainLine({}));
+  converter.ConvertLine("");
+  converter.ConvertLine(TrainLine({}));
+  converter.ConvertLine("info Stacja_B none none none");
+  converter.ConvertLine(TrainLine({}));
+  EXPECT_EQ(std::string(kPlainTrain) + "\t\t\r\n\r\n" +
+                "info\tpost=Stacja A\trok=2024\r\n\r\n" +
+                std::string(kFormats) + std::string(kPlainTrain) +
+                "Stacja A\t\t\r\n\r\n" + std::string(kPlainTrain) +
+                "Stacja A\t\t\r\n\r\n" +
+                // The year is set by every header line, unlike the full date.
+                "info\tpost=Stacja B\r\n\r\n" +
+                std::string(kFormats) + std::string(kPlainTrain) +
+                "Stacja B\t\t\r\n\r\n",
+            Appended(converter));
+}
+
+TEST(ConverterTest, TrainValuesDoNotCarryOver) {
+  Converter converter;
+  converter.ConvertLine("info P none none none");
+  converter.ConvertLine(TrainLine({{10, "1234"},
+                                   {24, "krakow"},
+                                   {25, "Tarnow"},
+                                   {29, "MPi"},
+                                   {30, "07:05"},
+                                   {33, "08:10:00"},
+                                   {47, "5"},
+                                   {48, "ph"}}));
+  converter.ConvertLine(TrainLine({}));
+  EXPECT_EQ(
+      "info\tpost=P\r\n\r\n" + std::string(kFormats) +
+          "pociag\t1234\trodz=MP\tprzewoznik=PKP INTERCITY\tkolor=0,0,0"
+          "\twwrj=0\twswdr=0\trozlicz=0\tprior=0\r\n"
+          "Krakow\t\t07:05:00\r\n"
+          "P\t\t\tpostzam=5\ttyppost=ph\r\n"
+          "Tarnow\t08:10:00\t\r\n"
+          "\r\n" +
+          std::string(kPlainTrain) + "P\t\t\r\n\r\n",
+      Appended(converter));
+}
+
+TEST(ConverterTest, ConvertLinesWalksEveryLine) {
+  roz::LineList lines;
+  lines.SetText("info P none none none\r\n\r\n" + TrainLine({}) + "\n" +
+                TrainLine({}));
+  Converter converter;
+  converter.ConvertLines(lines);
+  EXPECT_EQ("info\tpost=P\r\n\r\n" + std::string(kFormats) +
+                std::string(kPlainTrain) + "P\t\t\r\n\r\n" +
+                std::string(kPlainTrain) + "P\t\t\r\n\r\n",
+            Appended(converter));
+}
+
+TEST(ConverterTest, ErrorKnowsItsInputLine) {
+  static const struct {
+    std::string text;
+    int64_t input_line;
+    std::string want;
+  } kCases[] = {
+      // Skipped lines count: numbers are those of the loaded lines.
+      {"info P none none none\r\n\r\n   \r\n" + TrainLine({}) + "\r\na b", 5,
+       "EStringListError: List index (2) out of bounds"},
+      {"info P 2024 A\r\n" + TrainLine({}), 1,
+       "EStringListError: List index (4) out of bounds"},
+      {TrainLine({}) + "\n" + TrainLine({}) + "\n" + TrainLine({{11, "none"}}),
+       3, "EConvertError: \"none\" is an invalid integer"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.text);
+    roz::LineList lines;
+    lines.SetText(c.text);
+    Converter converter;
+    try {
+      converter.ConvertLines(lines);
+      ADD_FAILURE() << "no error";
+    } catch (const common::AppError& e) {
+      EXPECT_EQ(c.want, e.kind() + ": " + e.what());
+      EXPECT_EQ(c.input_line, e.input_line());
+    }
+  }
+}
+
+TEST(ConverterTest, ConversionStopsAtTheFailingLine) {
+  roz::LineList lines;
+  lines.SetText(TrainLine({}) + "\r\n" + TrainLine({{28, "x"}}) + "\r\n" +
+                "info P none none none");
+  Converter converter;
+  EXPECT_THROW(converter.ConvertLines(lines), common::AppError);
+  // Only the first train got its block; the header line was never reached.
+  EXPECT_EQ(std::string(kPlainTrain) + "\t\t\r\n\r\n", Appended(converter));
+}
+
+TEST(ConverterTest, SingleLineErrorHasNoInputLine) {
+  Converter converter;
+  try {
+    converter.ConvertLine("a b");
+    ADD_FAILURE() << "no error";
+  } catch (const common::AppError& e) {
+    EXPECT_EQ(0, e.input_line());
+  }
+}
+
+}  // namespace
+}  // namespace convert

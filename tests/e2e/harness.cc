@@ -1,0 +1,363 @@
+// tests/e2e/harness.cc: the temporary directory and the process runner.
+#include "tests/e2e/harness.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+namespace e2e {
+namespace {
+
+constexpr const char kSetpriv[] = "/usr/bin/setpriv";
+
+std::string Env(const char* name) {
+  const char* value = std::getenv(name);
+  return value == nullptr ? std::string() : std::string(value);
+}
+
+std::string ReadBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    ADD_FAILURE() << "cannot read " << path;
+    return std::string();
+  }
+  return std::string(std::istreambuf_iterator<char>(in),
+                     std::istreambuf_iterator<char>());
+}
+
+// A child given closed descriptors 0 to 2 would hand them out again to our
+// pipes; keep them taken so that dup2 in the child does what it says.
+void KeepStandardDescriptorsTaken() {
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (fcntl(fd, F_GETFD) == -1) {
+      int null_fd = open("/dev/null", O_RDWR);
+      if (null_fd != fd && null_fd >= 0) close(null_fd);
+    }
+  }
+}
+
+// Removes a tree whatever the modes the test left on it.
+void RemoveTree(const std::string& path) {
+  struct stat st;
+  if (lstat(path.c_str(), &st) != 0) return;
+  if (S_ISDIR(st.st_mode)) {
+    chmod(path.c_str(), 0700);
+    if (DIR* d = opendir(path.c_str())) {
+      std::vector<std::string> names;
+      while (dirent* e = readdir(d)) {
+        std::string name = e->d_name;
+        if (name != "." && name != "..") names.push_back(name);
+      }
+      closedir(d);
+      for (const std::string& name : names) RemoveTree(path + "/" + name);
+    }
+    rmdir(path.c_str());
+  } else {
+    unlink(path.c_str());
+  }
+}
+
+std::vector<std::string> SplitWords(const std::string& text) {
+  std::istringstream in(text);
+  std::vector<std::string> words;
+  std::string word;
+  while (in >> word) words.push_back(word);
+  return words;
+}
+
+void SetNonBlocking(int fd) {
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+}
+
+}  // namespace
+
+void E2eTest::SetUp() {
+  KeepStandardDescriptorsTaken();
+  std::string base = Env("TMPDIR");
+  if (base.empty()) base = "/tmp";
+  std::string pattern = base + "/mirtalon_e2e_XXXXXX";
+  ASSERT_NE(nullptr, mkdtemp(pattern.data())) << std::strerror(errno);
+  char resolved[PATH_MAX];
+  ASSERT_NE(nullptr, realpath(pattern.c_str(), resolved));
+  dir_ = resolved;
+  // Traversable by nobody, for the runs that drop to that user.
+  chmod(dir_.c_str(), 0755);
+}
+
+void E2eTest::TearDown() {
+  if (!dir_.empty()) RemoveTree(dir_);
+}
+
+std::string E2eTest::Path(const std::string& name) const {
+  return dir_ + "/" + name;
+}
+
+void E2eTest::WriteFile(const std::string& name, std::string_view bytes) {
+  std::ofstream out(Path(name), std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  out.close();
+  ASSERT_TRUE(out.good()) << "cannot write " << Path(name);
+}
+
+std::string E2eTest::ReadFile(const std::string& name) const {
+  return ReadBytes(Path(name));
+}
+
+bool E2eTest::Exists(const std::string& name) const {
+  struct stat st;
+  return lstat(Path(name).c_str(), &st) == 0;
+}
+
+void E2eTest::MakeDirs(const std::string& name) {
+  std::string path = dir_;
+  size_t start = 0;
+  while (start <= name.size()) {
+    size_t end = name.find('/', start);
+    if (end == std::string::npos) end = name.size();
+    if (end > start) {
+      path += "/" + name.substr(start, end - start);
+      if (mkdir(path.c_str(), 0755) != 0 && errno != EEXIST) {
+        ADD_FAILURE() << "mkdir " << path << ": " << std::strerror(errno);
+        return;
+      }
+    }
+    start = end + 1;
+  }
+}
+
+std::vector<std::string> E2eTest::List(const std::string& name) const {
+  std::vector<std::string> names;
+  if (DIR* d = opendir(Path(name).c_str())) {
+    while (dirent* e = readdir(d)) {
+      std::string entry = e->d_name;
+      if (entry != "." && entry != "..") names.push_back(entry);
+    }
+    closedir(d);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+RunResult E2eTest::Run(const std::vector<std::string>& args) const {
+  return Run(args, RunOptions());
+}
+
+RunResult E2eTest::Run(const std::vector<std::string>& args,
+                       const RunOptions& options) const {
+  RunResult result{"", "", -1};
+  KeepStandardDescriptorsTaken();
+
+  // Everything the child needs is made before fork: after it, only
+  // async-signal-safe calls.
+  std::vector<std::string> command;
+  if (options.as_nobody) {
+    command = {kSetpriv, "--reuid=nobody", "--regid=nogroup",
+               "--clear-groups"};
+  }
+  for (const std::string& word : SplitWords(Env("MIRTALON_E2E_RUNNER"))) {
+    command.push_back(word);
+  }
+  command.push_back(Program());
+  command.insert(command.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& word : command) argv.push_back(word.data());
+  argv.push_back(nullptr);
+
+  int out_pipe[2] = {-1, -1};
+  int err_pipe[2] = {-1, -1};
+  int in_pipe[2] = {-1, -1};
+  int full_fd = -1;
+  if (pipe2(err_pipe, O_CLOEXEC) != 0 ||
+      (options.out == Stdout::kCapture && pipe2(out_pipe, O_CLOEXEC) != 0) ||
+      (options.input && pipe2(in_pipe, O_CLOEXEC) != 0)) {
+    ADD_FAILURE() << "pipe: " << std::strerror(errno);
+    return result;
+  }
+  int input_fd = -1;
+  if (!options.input_path.empty()) {
+    input_fd = open(options.input_path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (input_fd < 0) {
+      ADD_FAILURE() << options.input_path << ": " << std::strerror(errno);
+      return result;
+    }
+  }
+  if (options.out == Stdout::kDevFull) {
+    full_fd = open("/dev/full", O_WRONLY | O_CLOEXEC);
+    if (full_fd < 0) {
+      ADD_FAILURE() << "/dev/full: " << std::strerror(errno);
+      return result;
+    }
+  }
+  const std::string cwd = dir_;
+
+  pid_t pid = fork();
+  if (pid < 0) {
+    ADD_FAILURE() << "fork: " << std::strerror(errno);
+    return result;
+  }
+  if (pid == 0) {
+    if (chdir(cwd.c_str()) != 0) _exit(126);
+    switch (options.out) {
+      case Stdout::kCapture:
+        dup2(out_pipe[1], 1);
+        break;
+      case Stdout::kDevFull:
+        dup2(full_fd, 1);
+        break;
+      case Stdout::kClosed:
+        close(1);
+        break;
+    }
+    dup2(err_pipe[1], 2);
+    if (input_fd >= 0) {
+      dup2(input_fd, 0);
+    } else if (options.input) {
+      dup2(in_pipe[0], 0);
+    } else {
+      close(0);
+    }
+    if (options.file_size_limit >= 0) {
+      signal(SIGXFSZ, SIG_IGN);
+      const rlim_t size = static_cast<rlim_t>(options.file_size_limit);
+      rlimit limit = {size, size};
+      if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(126);
+    }
+    signal(SIGPIPE, SIG_DFL);
+    execvp(argv[0], argv.data());
+    _exit(127);
+  }
+
+  if (full_fd >= 0) close(full_fd);
+  if (input_fd >= 0) close(input_fd);
+  close(err_pipe[1]);
+  if (out_pipe[1] >= 0) close(out_pipe[1]);
+  if (in_pipe[0] >= 0) close(in_pipe[0]);
+
+  // Feed the input and drain both outputs together, so that neither side
+  // blocks on a full pipe.
+  std::string_view to_write;
+  if (options.input) {
+    to_write = *options.input;
+    SetNonBlocking(in_pipe[1]);
+    if (to_write.empty() && !options.keep_input_open) {
+      close(in_pipe[1]);
+      in_pipe[1] = -1;
+    }
+  }
+  const auto deadline = std::chrono::steady_clock::now() +
+                        std::chrono::milliseconds(options.timeout_ms);
+  int out_fd = out_pipe[0];
+  int err_fd = err_pipe[0];
+  char buffer[65536];
+  while (out_fd >= 0 || err_fd >= 0) {
+    std::vector<pollfd> fds;
+    if (out_fd >= 0) fds.push_back({out_fd, POLLIN, 0});
+    if (err_fd >= 0) fds.push_back({err_fd, POLLIN, 0});
+    if (in_pipe[1] >= 0 && !to_write.empty()) {
+      fds.push_back({in_pipe[1], POLLOUT, 0});
+    }
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                    deadline - std::chrono::steady_clock::now())
+                    .count();
+    if (left <= 0) {
+      ADD_FAILURE() << "the program did not end within "
+                    << options.timeout_ms << " ms";
+      kill(pid, SIGKILL);
+      break;
+    }
+    int ready = poll(fds.data(), fds.size(), static_cast<int>(left));
+    if (ready < 0 && errno == EINTR) continue;
+    for (const pollfd& p : fds) {
+      if (p.revents == 0) continue;
+      if (p.fd == in_pipe[1]) {
+        ssize_t n = write(p.fd, to_write.data(), to_write.size());
+        if (n > 0) to_write.remove_prefix(static_cast<size_t>(n));
+        if (n < 0 && errno == EAGAIN) continue;
+        if (n < 0 || (to_write.empty() && !options.keep_input_open)) {
+          close(in_pipe[1]);
+          in_pipe[1] = -1;
+        }
+        continue;
+      }
+      ssize_t n = read(p.fd, buffer, sizeof buffer);
+      if (n > 0) {
+        (p.fd == out_fd ? result.out : result.err)
+            .append(buffer, static_cast<size_t>(n));
+      } else if (n == 0 || errno != EINTR) {
+        close(p.fd);
+        (p.fd == out_fd ? out_fd : err_fd) = -1;
+      }
+    }
+  }
+  if (out_fd >= 0) close(out_fd);
+  if (err_fd >= 0) close(err_fd);
+  if (in_pipe[1] >= 0) close(in_pipe[1]);
+
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  if (WIFEXITED(status)) {
+    result.exit_code = WEXITSTATUS(status);
+  } else if (WIFSIGNALED(status)) {
+    result.exit_code = 128 + WTERMSIG(status);
+  }
+  return result;
+}
+
+std::string E2eTest::Data(const std::string& name) {
+  return ReadBytes(std::string(MIRTALON_TEST_DATA) + "/" + name);
+}
+
+std::string E2eTest::Example(const std::string& name) {
+  return ReadBytes(std::string(MIRTALON_EXAMPLES) + "/" + name);
+}
+
+std::string E2eTest::Program() {
+  std::string program = Env("MIRTALON_E2E_PROGRAM");
+  if (program.empty()) {
+    ADD_FAILURE() << "MIRTALON_E2E_PROGRAM is not set";
+    return program;
+  }
+  if (program[0] != '/') {
+    char resolved[PATH_MAX];
+    if (realpath(program.c_str(), resolved) != nullptr) program = resolved;
+  }
+  return program;
+}
+
+bool E2eTest::UnderWine() {
+  return !Env("MIRTALON_E2E_RUNNER").empty();
+}
+
+bool E2eTest::CanRunAsNobody() {
+  return !UnderWine() && geteuid() == 0 && access(kSetpriv, X_OK) == 0;
+}
+
+}  // namespace e2e
+
+namespace {
+
+// Quiet wine's own diagnostics, so that captured standard error holds only
+// what the program wrote; a program that leaves its input unread must not
+// end the tests with SIGPIPE.
+const bool kProcessSetUp = [] {
+  setenv("WINEDEBUG", "-all", 0);
+  signal(SIGPIPE, SIG_IGN);
+  return true;
+}();
+
+}  // namespace

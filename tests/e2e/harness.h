@@ -1,0 +1,99 @@
+// tests/e2e/harness.h: runs the built program as a user would, in a fresh
+// temporary directory per test, and captures what it prints.
+#ifndef TESTS_E2E_HARNESS_H_
+#define TESTS_E2E_HARNESS_H_
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace e2e {
+
+/// What one run of the program gave: its standard output and standard error
+/// as bytes, and its exit code (128 + signal number when a signal ended it).
+struct RunResult {
+  std::string out;
+  std::string err;
+  int exit_code;
+};
+
+/// Where the program's standard output goes.
+enum class Stdout {
+  kCapture,  // a pipe read into RunResult::out
+  kDevFull,  // /dev/full: every write fails with "no space left"
+  kClosed,   // descriptor 1 closed
+};
+
+/// How to start one run.
+struct RunOptions {
+  Stdout out = Stdout::kCapture;
+  /// Bytes fed to standard input, then end of input. When absent,
+  /// descriptor 0 is closed (not /dev/null).
+  std::optional<std::string> input;
+  /// Start the program as user nobody (setpriv), so that file modes bind.
+  /// Only possible when the tests run as root; see CanRunAsNobody().
+  bool as_nobody = false;
+  /// When not empty, standard input is this file (opened for reading; a
+  /// directory makes every read fail). Takes the place of \a input.
+  std::string input_path;
+  /// When not negative, the largest file the program may write, in bytes
+  /// (RLIMIT_FSIZE; SIGXFSZ ignored, so a longer write fails).
+  long long file_size_limit = -1;
+  /// Keep standard input open (after \a input) until the program ends, so
+  /// a program that reads past what it needs would wait and time out.
+  bool keep_input_open = false;
+  /// A run that takes longer fails the test and is killed.
+  int timeout_ms = 120000;
+};
+
+/// A fresh temporary directory per test, removed after it.
+class E2eTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  /// Absolute path of the test's directory.
+  const std::string& dir() const { return dir_; }
+
+  /// dir() + "/" + \a name.
+  std::string Path(const std::string& name) const;
+
+  /// Writes \a bytes to \a name (relative to dir()); creates no directories.
+  void WriteFile(const std::string& name, std::string_view bytes);
+  /// Bytes of \a name (relative to dir()); fails the test when unreadable.
+  std::string ReadFile(const std::string& name) const;
+  /// True when \a name (relative to dir()) exists, of any type (lstat).
+  bool Exists(const std::string& name) const;
+  /// Makes directory \a name (relative to dir()) and any missing parents.
+  void MakeDirs(const std::string& name);
+  /// Names of the entries of directory \a name (relative to dir()), sorted,
+  /// without "." and "..".
+  std::vector<std::string> List(const std::string& name = ".") const;
+
+  /// Runs Program() (or MIRTALON_E2E_RUNNER Program()) with \a args, in
+  /// dir(), standard input closed, output and error captured.
+  RunResult Run(const std::vector<std::string>& args) const;
+  RunResult Run(const std::vector<std::string>& args,
+                const RunOptions& options) const;
+
+  /// Bytes of tests/data/NAME.
+  static std::string Data(const std::string& name);
+  /// Bytes of examples/NAME.
+  static std::string Example(const std::string& name);
+  /// The program under test (MIRTALON_E2E_PROGRAM), absolute.
+  static std::string Program();
+  /// True when a runner (wine) starts the program: Windows rules apply.
+  static bool UnderWine();
+  /// True when the tests run as root and setpriv can drop to nobody.
+  static bool CanRunAsNobody();
+
+ private:
+  std::string dir_;
+};
+
+}  // namespace e2e
+
+#endif  // TESTS_E2E_HARNESS_H_

@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets (preset "fuzz") and runs each for a bounded
+# time on a copy of the seed corpus. Fails when a target finds a crash, a
+# leak, a hang or a broken property.
+#
+#   tools/fuzz_run.sh [SECONDS_PER_TARGET]     (default 30; FUZZ_SECONDS too)
+#
+# Skips, with exit code 0, when clang is not installed. Crashing inputs are
+# kept in build/fuzz/artifacts/.
+set -euo pipefail
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+seconds=${1:-${FUZZ_SECONDS:-30}}
+build="$root/build/fuzz"
+
+if ! command -v clang++ >/dev/null 2>&1; then
+  echo "fuzz_run: SKIPPED: clang++ not found, no fuzzing done"
+  exit 0
+fi
+
+(cd "$root" && cmake --preset fuzz >/dev/null)
+cmake --build "$build" -j2 --target fuzz_convert fuzz_options
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+artifacts="$build/artifacts"
+mkdir -p "$artifacts"
+
+status=0
+run() {
+  local target=$1 corpus=$2
+  shift 2
+  # A copy, so that what the run finds does not grow the committed corpus.
+  cp -R "$root/fuzz/corpus/$corpus" "$work/$corpus"
+  echo "fuzz_run: $target for ${seconds}s"
+  if ! "$build/fuzz/$target" "$work/$corpus" "$@" \
+      -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+      -artifact_prefix="$artifacts/$target-" -print_final_stats=1 \
+      >"$work/$target.log" 2>&1; then
+    echo "fuzz_run: $target FAILED; its log ends:"
+    tail -n 60 "$work/$target.log"
+    echo "fuzz_run: crashing inputs are in $artifacts"
+    status=1
+  else
+    grep -E '^stat::number_of_executed_units|^stat::peak_rss_mb' \
+      "$work/$target.log" | sed "s/^/fuzz_run: $target /" || true
+  fi
+}
+
+run fuzz_convert convert -dict="$root/fuzz/roz.dict" -max_len=8192
+run fuzz_options options
+
+if [ "$status" -eq 0 ]; then
+  echo "fuzz_run: no crash found"
+fi
+exit "$status"

@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# Builds the Windows program with mingw-w64 and runs the unit tests and the
+# end-to-end suite against mirtalon.exe under wine. Skips, with a notice and
+# success, when the cross compiler or wine is missing.
+set -euo pipefail
+
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+cd "$root"
+jobs="${JOBS:-2}"
+
+skip() {
+  echo "Windows tests skipped: $1"
+  exit 0
+}
+
+command -v x86_64-w64-mingw32-g++-posix >/dev/null 2>&1 ||
+  command -v x86_64-w64-mingw32-g++ >/dev/null 2>&1 ||
+  skip "x86_64-w64-mingw32-g++ not found (Debian package g++-mingw-w64-x86-64)"
+wine=""
+for candidate in wine wine64; do
+  if command -v "$candidate" >/dev/null 2>&1; then
+    wine="$candidate"
+    break
+  fi
+done
+[ -n "$wine" ] || skip "wine not found (Debian package wine)"
+
+start=$SECONDS
+echo "== Windows build (mingw preset)"
+cmake --preset mingw >/dev/null
+cmake --build --preset mingw -j "$jobs" --target mirtalon unit_tests
+exe="$root/build/mingw/mirtalon.exe"
+unit="$root/build/mingw/tests/unit_tests.exe"
+[ -f "$exe" ] || { echo "missing $exe"; exit 1; }
+
+# The end-to-end tests are a native program that drives mirtalon.exe.
+e2e="$root/build/release/tests/e2e_tests"
+if [ ! -x "$e2e" ]; then
+  echo "== Native build of the end-to-end tests (release preset)"
+  cmake --preset release >/dev/null
+  cmake --build --preset release -j "$jobs" --target e2e_tests
+fi
+
+# One wine prefix for the whole run, in a temporary folder, made without a
+# display and without the offers to install .NET or a browser engine.
+prefix="$(mktemp -d "${TMPDIR:-/tmp}/mirtalon-wine.XXXXXX")"
+export WINEPREFIX="$prefix"
+export WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml="
+export DISPLAY=
+unset WAYLAND_DISPLAY
+cleanup() {
+  wineserver -k >/dev/null 2>&1 || true
+  rm -rf "$prefix"
+}
+trap cleanup EXIT
+
+echo "== Wine prefix in $prefix"
+"$wine" wineboot -i >/dev/null 2>&1 || true
+wineserver -w >/dev/null 2>&1 || true
+# Keep one wine server up for all runs instead of one per program start.
+wineserver -p >/dev/null 2>&1 || true
+
+echo "== Unit tests under wine"
+"$wine" "$unit" --gtest_brief=1
+
+echo "== End-to-end tests against mirtalon.exe under wine"
+MIRTALON_E2E_RUNNER="$wine" MIRTALON_E2E_PROGRAM="$exe" "$e2e" --gtest_brief=1
+
+echo "== Windows tests passed in $((SECONDS - start)) s"

@@ -55,7 +55,8 @@ void BM_Tokenize(benchmark::State& state) {
     tokens.Tokenize(line);
     benchmark::DoNotOptimize(tokens.size());
     bytes += static_cast<int64_t>(line.size());
-    if (++i == lines.size()) i = 0;
+    if (++i == lines.size())
+      i = 0;
   }
   state.SetBytesProcessed(bytes);
 }
@@ -63,8 +64,8 @@ BENCHMARK(BM_Tokenize);
 
 void BM_ReadInteger(benchmark::State& state) {
   static constexpr std::string_view kTexts[] = {
-      "1", "$A", "-15", "16711680", "$00FF00FF", "007", "none", "12a",
-      "0x7FFFFFFF", "-2147483648",
+      "1",   "$A",   "-15", "16711680",   "$00FF00FF",
+      "007", "none", "12a", "0x7FFFFFFF", "-2147483648",
   };
   int64_t bytes = 0;
   for (auto _ : state) {
@@ -83,8 +84,8 @@ BENCHMARK(BM_ReadInteger);
 
 void BM_Carriers(benchmark::State& state) {
   static constexpr std::string_view kCategories[] = {
-      "MPi", "ROar", "ROkmi", "TMcs", "IC", "Rkm", "EIPi", "TLKi", "RPwk",
-      "OSr", "TNc", "iPi",
+      "MPi",  "ROar", "ROkmi", "TMcs", "IC",  "Rkm",
+      "EIPi", "TLKi", "RPwk",  "OSr",  "TNc", "iPi",
   };
   convert::TPociagROZ train;
   for (auto _ : state) {
@@ -101,19 +102,24 @@ void BM_Carriers(benchmark::State& state) {
 BENCHMARK(BM_Carriers);
 
 void BM_ReadTrain(benchmark::State& state) {
+  // Lines tokenized beforehand, so that only the column reading, time
+  // completion, carrier resolution and colour check are timed.
   const std::vector<std::string_view> lines = TrainLines();
-  roz::TokenList tokens;
+  std::vector<roz::TokenList> tokens(1000);
+  std::vector<int64_t> sizes;
+  for (size_t i = 0; i < tokens.size(); ++i) {
+    tokens[i].Tokenize(lines[i]);
+    sizes.push_back(static_cast<int64_t>(lines[i].size()));
+  }
   convert::TPociagROZ train;
   int64_t bytes = 0;
   size_t i = 0;
   for (auto _ : state) {
-    state.PauseTiming();
-    tokens.Tokenize(lines[i]);
-    state.ResumeTiming();
-    convert::ReadTrain(tokens, train);
+    convert::ReadTrain(tokens[i], train);
     benchmark::DoNotOptimize(train.RODZAJ.data());
-    bytes += static_cast<int64_t>(lines[i].size());
-    if (++i == lines.size()) i = 0;
+    bytes += sizes[i];
+    if (++i == tokens.size())
+      i = 0;
   }
   state.SetBytesProcessed(bytes);
 }

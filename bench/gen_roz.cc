@@ -25,10 +25,12 @@ bool ParseCount(std::string_view text, uint64_t& value) {
     unit = 1024 * 1024;
     text.remove_suffix(1);
   }
-  if (text.empty() || text.size() > 15) return false;
+  if (text.empty() || text.size() > 15)
+    return false;
   value = 0;
   for (const char c : text) {
-    if (c < '0' || c > '9') return false;
+    if (c < '0' || c > '9')
+      return false;
     value = value * 10 + static_cast<uint64_t>(c - '0');
   }
   value *= unit;
@@ -55,13 +57,16 @@ int main(int argc, char** argv) {
     const std::string_view arg = argv[i];
     const bool has_value = i + 1 < argc;
     if (arg == "--size" && has_value) {
-      if (!ParseCount(argv[++i], size)) return Usage();
+      if (!ParseCount(argv[++i], size))
+        return Usage();
       trains = 0;
     } else if (arg == "--trains" && has_value) {
-      if (!ParseCount(argv[++i], trains)) return Usage();
+      if (!ParseCount(argv[++i], trains))
+        return Usage();
       size = 0;
     } else if (arg == "--seed" && has_value) {
-      if (!ParseCount(argv[++i], seed)) return Usage();
+      if (!ParseCount(argv[++i], seed))
+        return Usage();
     } else if (arg == "--encoding" && has_value) {
       const std::string_view name = argv[++i];
       if (name == "cp1250") {
@@ -77,7 +82,8 @@ int main(int argc, char** argv) {
       return Usage();
     }
   }
-  if (output.empty()) return Usage();
+  if (output.empty())
+    return Usage();
 
   bench::RozGenerator generator(encoding, seed);
   const std::string text = generator.MakeFile(size, trains);

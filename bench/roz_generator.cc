@@ -8,50 +8,90 @@ namespace {
 
 // "_" stands for a blank inside a ROZ value.
 constexpr std::string_view kStations[] = {
-    "Kraków_Główny",      "Łódź_Kaliska",        "Gdańsk_Główny",
-    "Poznań_Główny",      "Wrocław_Główny",      "Warszawa_Centralna",
-    "Zielona_Góra",       "Bielsko-Biała",       "Częstochowa",
-    "Rzeszów_Główny",     "Białystok",           "Świnoujście",
-    "Szczecin_Główny",    "Kielce",              "Olsztyn_Główny",
-    "Toruń_Główny",       "Bydgoszcz_Główna",    "Katowice",
-    "Gliwice",            "Żywiec",              "Nowy_Sącz",
-    "Zakopane",           "Przemyśl_Główny",     "Suwałki",
-    "Ełk",                "Piła_Główna",         "Gorzów_Wielkopolski",
-    "Jelenia_Góra",       "Kłodzko_Miasto",      "Opole_Główne",
-    "Łowicz_Główny",      "Skierniewice",        "Koluszki",
-    "Tarnów",             "Oświęcim",            "Sędziszów",
-    "Kutno",              "Włocławek",           "Iława_Główna",
-    "Malbork",            "Tczew",               "Słupsk",
-    "Kołobrzeg",          "Zgorzelec",           "Legnica",
-    "Głogów",             "Leszno",              "Ostrów_Wielkopolski",
-    "Kalisz",             "Sieradz",             "Zduńska_Wola",
-    "Chełm",              "Lublin_Główny",       "Dęblin",
-    "Radom",              "Skarżysko-Kamienna",  "Český_Těšín",
-    "Zebrzydowice",       "Wałbrzych_Miasto",    "Nowa_Sól",
+    "Kraków_Główny",
+    "Łódź_Kaliska",
+    "Gdańsk_Główny",
+    "Poznań_Główny",
+    "Wrocław_Główny",
+    "Warszawa_Centralna",
+    "Zielona_Góra",
+    "Bielsko-Biała",
+    "Częstochowa",
+    "Rzeszów_Główny",
+    "Białystok",
+    "Świnoujście",
+    "Szczecin_Główny",
+    "Kielce",
+    "Olsztyn_Główny",
+    "Toruń_Główny",
+    "Bydgoszcz_Główna",
+    "Katowice",
+    "Gliwice",
+    "Żywiec",
+    "Nowy_Sącz",
+    "Zakopane",
+    "Przemyśl_Główny",
+    "Suwałki",
+    "Ełk",
+    "Piła_Główna",
+    "Gorzów_Wielkopolski",
+    "Jelenia_Góra",
+    "Kłodzko_Miasto",
+    "Opole_Główne",
+    "Łowicz_Główny",
+    "Skierniewice",
+    "Koluszki",
+    "Tarnów",
+    "Oświęcim",
+    "Sędziszów",
+    "Kutno",
+    "Włocławek",
+    "Iława_Główna",
+    "Malbork",
+    "Tczew",
+    "Słupsk",
+    "Kołobrzeg",
+    "Zgorzelec",
+    "Legnica",
+    "Głogów",
+    "Leszno",
+    "Ostrów_Wielkopolski",
+    "Kalisz",
+    "Sieradz",
+    "Zduńska_Wola",
+    "Chełm",
+    "Lublin_Główny",
+    "Dęblin",
+    "Radom",
+    "Skarżysko-Kamienna",
+    "Český_Těšín",
+    "Zebrzydowice",
+    "Wałbrzych_Miasto",
+    "Nowa_Sól",
 };
 
 // Categories as they stand before the carrier code.
 constexpr std::string_view kCategories[] = {
-    "MP", "RO", "TM", "TC", "EI", "IC", "TLK", "EIP", "R", "OS", "PW", "TN",
-    "LT", "RP", "TK",
+    "MP", "RO", "TM", "TC", "EI", "IC", "TLK", "EIP",
+    "R",  "OS", "PW", "TN", "LT", "RP", "TK",
 };
 
 // Carrier codes written after the category: two letters, one letter, two
 // codes in a row, and none at all.
 constexpr std::string_view kCarrierCodes[] = {
-    "i", "i",  "r",  "r",  "km", "ks", "kd", "ar", "cs", "c",  "a",  "wk",
-    "s", "p",  "x",  "e",  "tt", "kw", "il", "fr", "kmi", "rs", "",   "",
+    "i", "i", "r", "r", "km", "ks", "kd", "ar", "cs",  "c",  "a", "wk",
+    "s", "p", "x", "e", "tt", "kw", "il", "fr", "kmi", "rs", "",  "",
 };
 
 constexpr std::string_view kTrainNames[] = {
-    "Chrobry",  "Kormoran", "Słowacki",      "Ślązak",     "Giewont",
-    "Bolko",    "Mehoffer", "Wawel",         "Karkonosze", "Przemyślanin",
-    "Pogórze",  "Żuławy",   "Łodzianin",     "Hańcza",     "Ustronie",
+    "Chrobry", "Kormoran", "Słowacki",  "Ślązak",     "Giewont",
+    "Bolko",   "Mehoffer", "Wawel",     "Karkonosze", "Przemyślanin",
+    "Pogórze", "Żuławy",   "Łodzianin", "Hańcza",     "Ustronie",
 };
 
 constexpr std::string_view kKinds[] = {
-    "osobowy", "pociag_dodatkowy", "pospieszny", "ekspresowy", "towarowy",
-    "służbowy",
+    "osobowy",    "pociag_dodatkowy", "pospieszny",
+    "ekspresowy", "towarowy",         "służbowy",
 };
 
 constexpr std::string_view kLoads[] = {
@@ -126,7 +166,8 @@ void RozGenerator::AppendText(std::string_view text, std::string& out) const {
         break;
       }
     }
-    if (!found) std::abort();
+    if (!found)
+      std::abort();
   }
 }
 
@@ -137,7 +178,8 @@ void RozGenerator::AppendNumber(uint64_t value, std::string& out) const {
     digits[n++] = static_cast<char>('0' + value % 10);
     value /= 10;
   } while (value != 0);
-  while (n > 0) out.push_back(digits[--n]);
+  while (n > 0)
+    out.push_back(digits[--n]);
 }
 
 void RozGenerator::AppendStation(std::string& out, bool lower_first) {
@@ -157,12 +199,15 @@ void RozGenerator::AppendTime(std::string& out) {
   }
   const uint64_t hour = Below(24);
   const uint64_t minute = Below(60);
-  if (hour < 10) out.push_back('0');
+  if (hour < 10)
+    out.push_back('0');
   AppendNumber(hour, out);
   out.push_back(':');
-  if (minute < 10) out.push_back('0');
+  if (minute < 10)
+    out.push_back('0');
   AppendNumber(minute, out);
-  if (roll >= 75) out.append(roll < 90 ? ":30" : ":00");
+  if (roll >= 75)
+    out.append(roll < 90 ? ":30" : ":00");
 }
 
 void RozGenerator::AppendHeader(std::string& out) {
@@ -195,90 +240,91 @@ void RozGenerator::AppendTrain(std::string& out) {
     sep();
   };
 
-  small(4);                                             // 0 TORY
-  out.append(Chance(30) ? "1" : "0");                   // 1 BSZL
+  small(4);                            // 0 TORY
+  out.append(Chance(30) ? "1" : "0");  // 1 BSZL
   sep();
-  text_or_none(Pick(kDays, Next()), 85);                // 2 DNI
-  text_or_none("R", 10);                                // 3 ODJR
-  text_or_none(Chance(50) ? "40" : "60", 50);           // 4 VWYJ
-  percent_column();                                     // 5 PP
-  text_or_none("2", 30);                                // 6 POM
-  text_or_none("3", 30);                                // 7 POP
-  text_or_none(Pick(kLimits, Next()), 60);              // 8 OPMMAX
-  text_or_none("80", 40);                               // 9 OPPMAX
+  text_or_none(Pick(kDays, Next()), 85);                      // 2 DNI
+  text_or_none("R", 10);                                      // 3 ODJR
+  text_or_none(Chance(50) ? "40" : "60", 50);                 // 4 VWYJ
+  percent_column();                                           // 5 PP
+  text_or_none("2", 30);                                      // 6 POM
+  text_or_none("3", 30);                                      // 7 POP
+  text_or_none(Pick(kLimits, Next()), 60);                    // 8 OPMMAX
+  text_or_none("80", 40);                                     // 9 OPPMAX
   AppendNumber(static_cast<uint64_t>(train_number_++), out);  // 10 NUMER
-  if (Chance(20)) out.append("/1");
+  if (Chance(20))
+    out.append("/1");
   sep();
-  if (Chance(10)) {                                     // 11 HIER
+  if (Chance(10)) {  // 11 HIER
     out.append("$A");
   } else {
     AppendNumber(Below(10), out);
   }
   sep();
-  text_or_none("61107", 10);                            // 12 NUMER_POPRZ
-  text_or_none("5", 10);                                // 13 ZWLOKA_POPRZ
-  out.append("0");                                      // 14
+  text_or_none("61107", 10);  // 12 NUMER_POPRZ
+  text_or_none("5", 10);      // 13 ZWLOKA_POPRZ
+  out.append("0");            // 14
   sep();
-  text_or_none(Chance(50) ? "EN57" : "ED72_2x", 40);    // 15 ZESTAW
-  text_or_none("W4", 5);                                // 16 STOPS
-  text_or_none("2", 5);                                 // 17 WAIT4
-  AppendTime(out);                                      // 18 ODJ
+  text_or_none(Chance(50) ? "EN57" : "ED72_2x", 40);  // 15 ZESTAW
+  text_or_none("W4", 5);                              // 16 STOPS
+  text_or_none("2", 5);                               // 17 WAIT4
+  AppendTime(out);                                    // 18 ODJ
   sep();
-  out.append("0 0");                                    // 19, 20
+  out.append("0 0");  // 19, 20
   sep();
   text_or_none("Pociąg_wagonami_bezprzedziałowymi", 15);  // 21 OPIS
-  out.append("0");                                      // 22
+  out.append("0");                                        // 22
   sep();
-  text_or_none(Pick(kTrainNames, Next()), 30);          // 23 NAZWA
-  if (Chance(90)) {                                     // 24 JAZDAZ
+  text_or_none(Pick(kTrainNames, Next()), 30);  // 23 NAZWA
+  if (Chance(90)) {                             // 24 JAZDAZ
     AppendStation(out, Chance(20));
   } else {
     out.append("none");
   }
   sep();
-  if (Chance(90)) {                                     // 25 JAZDADO
+  if (Chance(90)) {  // 25 JAZDADO
     AppendStation(out, Chance(20));
   } else {
     out.append("none");
   }
   sep();
-  text_or_none(Chance(50) ? "-12" : "-", 20);           // 26 AZN
-  text_or_none("S1", 20);                               // 27 SYGNWJ
-  if (Chance(70)) {                                     // 28 KOLOR
+  text_or_none(Chance(50) ? "-12" : "-", 20);  // 26 AZN
+  text_or_none("S1", 20);                      // 27 SYGNWJ
+  if (Chance(70)) {                            // 28 KOLOR
     out.append(Pick(kColours, Next()));
   } else {
     AppendNumber(Below(16777216), out);
   }
   sep();
-  out.append(Pick(kCategories, Next()));                // 29 RODZAJ
+  out.append(Pick(kCategories, Next()));  // 29 RODZAJ
   out.append(Pick(kCarrierCodes, Next()));
   sep();
-  AppendTime(out);                                      // 30 ODJS
+  AppendTime(out);  // 30 ODJS
   sep();
-  AppendTime(out);                                      // 31 PRZYJ
+  AppendTime(out);  // 31 PRZYJ
   sep();
-  out.append(Chance(80) ? "1" : "2a");                  // 32 TORSTC
+  out.append(Chance(80) ? "1" : "2a");  // 32 TORSTC
   sep();
-  AppendTime(out);                                      // 33 PRZYJS
+  AppendTime(out);  // 33 PRZYJS
   sep();
-  AppendStation(out, false);                            // 34 STCPOCZ
+  AppendStation(out, false);  // 34 STCPOCZ
   sep();
-  AppendStation(out, false);                            // 35 STCKONC
+  AppendStation(out, false);  // 35 STCKONC
   sep();
-  text_or_none("codziennie", 40);                       // 36 KURS
-  text_or_none("Wagon_rowerowy_w_składzie", 15);        // 37 INFO
-  out.append(Chance(70) ? "1" : "0");                   // 38 TABELA
+  text_or_none("codziennie", 40);                 // 36 KURS
+  text_or_none("Wagon_rowerowy_w_składzie", 15);  // 37 INFO
+  out.append(Chance(70) ? "1" : "0");             // 38 TABELA
   sep();
-  out.append(Chance(70) ? "1" : "0");                   // 39 SEPE
+  out.append(Chance(70) ? "1" : "0");  // 39 SEPE
   sep();
-  text_or_none(Pick(kLoads, Next()), 20);               // 40 LADUNEK
-  text_or_none("Uwaga:_zmiana_toru", 10);               // 41 UWAGIEKSP
-  text_or_none(Pick(kKinds, Next()), 70);               // 42 TYPPOC
-  text_or_none("P", 30);                                // 43 RODZAJRJ
-  percent_column();                                     // 44 PPSK
-  percent_column();                                     // 45 PTWR
-  out.append(Chance(20) ? "1" : "0");                   // 46 ROZL
-  const size_t extra = Below(3);                        // 47, 48
+  text_or_none(Pick(kLoads, Next()), 20);  // 40 LADUNEK
+  text_or_none("Uwaga:_zmiana_toru", 10);  // 41 UWAGIEKSP
+  text_or_none(Pick(kKinds, Next()), 70);  // 42 TYPPOC
+  text_or_none("P", 30);                   // 43 RODZAJRJ
+  percent_column();                        // 44 PPSK
+  percent_column();                        // 45 PTWR
+  out.append(Chance(20) ? "1" : "0");      // 46 ROZL
+  const size_t extra = Below(3);           // 47, 48
   if (extra >= 1) {
     sep();
     text_or_none("5", 40);

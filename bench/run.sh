@@ -4,8 +4,9 @@
 #
 #   bench/run.sh           1 MB, 10 MB and 100 MB Windows-1250 files and a
 #                          100 MB UTF-8 file, best of 3 runs; then core_bench
-#   bench/run.sh --small   1 MB Windows-1250 and a 10-train file, one run
-#                          (for CI: reports the figures, never fails on them)
+#   bench/run.sh --small   1 MB Windows-1250 and a 10-train file, one run,
+#                          core_bench briefly (for CI: reports the figures,
+#                          never fails on them)
 #
 # Wall time is taken around each run (nanosecond clock), peak memory from
 # /usr/bin/time -v. MB means 10^6 bytes. Needs /usr/bin/time (Debian package
@@ -27,9 +28,7 @@ fi
 
 build="$root/build/bench"
 (cd "$root" && cmake --preset bench >/dev/null)
-targets=(gen_roz mirtalon)
-[ "$small" -eq 1 ] || targets+=(core_bench)
-cmake --build "$build" -j2 --target "${targets[@]}" >/dev/null
+cmake --build "$build" -j2 --target gen_roz mirtalon core_bench >/dev/null
 
 gen="$build/bench/gen_roz"
 program="$build/mirtalon"
@@ -42,13 +41,15 @@ now_ns() { date +%s%N; }
 
 # measure NAME OUTPUT COMMAND...: runs COMMAND $runs times with standard
 # input from /dev/null and standard output to OUTPUT; sets best_s (least
-# wall seconds) and rss_kb (largest peak resident set).
+# wall seconds), cpu_s (least user + system seconds) and rss_kb (largest peak
+# resident set).
 measure() {
   local name=$1 output=$2
   shift 2
   best_s=""
+  cpu_s=""
   rss_kb=0
-  local i start end seconds rss
+  local i start end seconds rss cpu
   for ((i = 0; i < runs; i++)); do
     rm -f "$output"
     start=$(now_ns)
@@ -60,6 +61,10 @@ measure() {
     end=$(now_ns)
     seconds=$(awk -v a="$start" -v b="$end" 'BEGIN { printf "%.4f", (b - a) / 1e9 }')
     rss=$(awk -F': ' '/Maximum resident set size/ { print $2 }' "$work/time.txt")
+    cpu=$(awk -F': ' '/User time|System time/ { s += $2 } END { printf "%.2f", s }' "$work/time.txt")
+    if [ -z "$cpu_s" ] || awk -v s="$cpu" -v b="$cpu_s" 'BEGIN { exit !(s < b) }'; then
+      cpu_s=$cpu
+    fi
     if [ -z "$best_s" ] || awk -v s="$seconds" -v b="$best_s" 'BEGIN { exit !(s < b) }'; then
       best_s=$seconds
     fi
@@ -71,13 +76,13 @@ size_of() { stat -c %s "$1"; }
 
 row() {  # row FILE TOOL INPUT_BYTES OUTPUT_BYTES
   awk -v file="$1" -v tool="$2" -v in_b="$3" -v out_b="$4" -v s="$best_s" \
-      -v rss="$rss_kb" 'BEGIN {
-    printf "%-14s %-22s %9.3f s %9.1f MB/s %9.1f MB peak  %7.2f x (in+out)\n",
-      file, tool, s, in_b / 1e6 / s, rss / 1024, rss * 1024 / (in_b + out_b)
+      -v cpu="$cpu_s" -v rss="$rss_kb" 'BEGIN {
+    printf "%-14s %-22s %8.3f s %8.2f s %8.1f MB/s %8.1f MB %6.2f x\n",
+      file, tool, s, cpu, in_b / 1e6 / s, rss / 1024, rss * 1024 / (in_b + out_b)
   }'
 }
 
-declare -A wall rss_of out_size
+declare -A wall cpu rss_of out_size
 
 # convert NAME FILE ENCODING: the program, iconv and cat on FILE.
 convert() {
@@ -87,6 +92,7 @@ convert() {
   measure "mirtalon $name" "$work/console.txt" "$program" "$file"
   [ -f "$srj" ] || { echo "bench: no $srj written" >&2; exit 1; }
   wall[$name.program]=$best_s
+  cpu[$name.program]=$cpu_s
   rss_of[$name.program]=$rss_kb
   out_size[$name]=$(size_of "$srj")
   row "$name" "mirtalon" "$in_b" "${out_size[$name]}"
@@ -96,6 +102,7 @@ convert() {
   [ "$encoding" = cp1250 ] || from=UTF-8
   measure "iconv $name" "$work/iconv.out" iconv -f "$from" -t UTF-8 "$file"
   wall[$name.iconv]=$best_s
+  cpu[$name.iconv]=$cpu_s
   row "$name" "iconv -f $from" "$in_b" "$(size_of "$work/iconv.out")"
   rm -f "$work/iconv.out"
 
@@ -142,7 +149,8 @@ if [ "$small" -eq 0 ]; then
 fi
 
 echo
-echo "file           tool                        wall     throughput         peak memory"
+echo "                                        wall   user+sys   throughput  peak memory  peak /"
+echo "file           tool                   (best)     (least)     (by wall)               (in+out)"
 convert cp1250_1mb "$work/cp1250_1mb.roz" cp1250
 if [ "$small" -eq 0 ]; then
   convert cp1250_10mb "$work/cp1250_10mb.roz" cp1250
@@ -156,15 +164,19 @@ if [ "$small" -eq 0 ]; then
   for name in cp1250_100mb utf8_100mb; do
     in_b=$(size_of "$work/$name.roz")
     echo "$name: output $(ratio "${out_size[$name]}" "$in_b") x input;" \
-      "mirtalon / iconv wall (target <= 1.0): $(ratio "${wall[$name.program]}" "${wall[$name.iconv]}");" \
+      "mirtalon / iconv wall (target <= 1.0): $(ratio "${wall[$name.program]}" "${wall[$name.iconv]}")," \
+      "user+sys: $(ratio "${cpu[$name.program]}" "${cpu[$name.iconv]}");" \
       "mirtalon / cat wall: $(ratio "${wall[$name.program]}" "${wall[$name.cat]}");" \
       "peak / (input + output) (target <= 1.2):" \
       "$(awk -v r="${rss_of[$name.program]}" -v i="$in_b" -v o="${out_size[$name]}" 'BEGIN { printf "%.2f", r * 1024 / (i + o) }')"
   done
-  echo "100 MB / 10 MB wall, Windows-1250 (target <= 12): $(ratio "${wall[cp1250_100mb.program]}" "${wall[cp1250_10mb.program]}")"
+  echo "100 MB / 10 MB, Windows-1250 (target <= 12): wall $(ratio "${wall[cp1250_100mb.program]}" "${wall[cp1250_10mb.program]}")," \
+    "user+sys $(ratio "${cpu[cp1250_100mb.program]}" "${cpu[cp1250_10mb.program]}")"
   echo
   "$build/bench/core_bench" --benchmark_min_time=0.2
 else
   startup 20
   echo "cp1250_1mb: mirtalon / iconv wall: $(ratio "${wall[cp1250_1mb.program]}" "${wall[cp1250_1mb.iconv]}") (small mode: figures reported, not checked)"
+  echo
+  "$build/bench/core_bench" --benchmark_min_time=0.01
 fi

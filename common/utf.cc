@@ -31,32 +31,40 @@ enum : uint64_t {
 constexpr uint64_t NextState(uint64_t state, unsigned byte) {
   const bool tail = byte >= 0x80 && byte <= 0xBF;
   switch (state) {
-    case kAccept:
-      if (byte < 0x80) return kAccept;
-      if (byte >= 0xC2 && byte <= 0xDF) return kTail1;
-      if (byte == 0xE0) return kAfterE0;
-      if (byte == 0xED) return kAfterED;
-      if (byte >= 0xE1 && byte <= 0xEF) return kTail2;
-      if (byte == 0xF0) return kAfterF0;
-      if (byte >= 0xF1 && byte <= 0xF3) return kTail3;
-      if (byte == 0xF4) return kAfterF4;
-      return kError;
-    case kTail1:
-      return tail ? kAccept : kError;
-    case kTail2:
-      return tail ? kTail1 : kError;
-    case kTail3:
-      return tail ? kTail2 : kError;
-    case kAfterE0:
-      return byte >= 0xA0 && byte <= 0xBF ? kTail1 : kError;
-    case kAfterED:
-      return byte >= 0x80 && byte <= 0x9F ? kTail1 : kError;
-    case kAfterF0:
-      return byte >= 0x90 && byte <= 0xBF ? kTail2 : kError;
-    case kAfterF4:
-      return byte >= 0x80 && byte <= 0x8F ? kTail2 : kError;
-    default:
-      return kError;
+  case kAccept:
+    if (byte < 0x80)
+      return kAccept;
+    if (byte >= 0xC2 && byte <= 0xDF)
+      return kTail1;
+    if (byte == 0xE0)
+      return kAfterE0;
+    if (byte == 0xED)
+      return kAfterED;
+    if (byte >= 0xE1 && byte <= 0xEF)
+      return kTail2;
+    if (byte == 0xF0)
+      return kAfterF0;
+    if (byte >= 0xF1 && byte <= 0xF3)
+      return kTail3;
+    if (byte == 0xF4)
+      return kAfterF4;
+    return kError;
+  case kTail1:
+    return tail ? kAccept : kError;
+  case kTail2:
+    return tail ? kTail1 : kError;
+  case kTail3:
+    return tail ? kTail2 : kError;
+  case kAfterE0:
+    return byte >= 0xA0 && byte <= 0xBF ? kTail1 : kError;
+  case kAfterED:
+    return byte >= 0x80 && byte <= 0x9F ? kTail1 : kError;
+  case kAfterF0:
+    return byte >= 0x90 && byte <= 0xBF ? kTail2 : kError;
+  case kAfterF4:
+    return byte >= 0x80 && byte <= 0x8F ? kTail2 : kError;
+  default:
+    return kError;
   }
 }
 
@@ -79,18 +87,24 @@ bool IsContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
 // rule out overlong forms, surrogates and code points above U+10FFFF.
 size_t ValidSequenceLength(const unsigned char* s, size_t size) {
   const unsigned char lead = s[0];
-  if (lead < 0x80) return 1;
-  if (lead < 0xC2) return 0;
-  if (lead < 0xE0) return size >= 2 && IsContinuation(s[1]) ? 2 : 0;
+  if (lead < 0x80)
+    return 1;
+  if (lead < 0xC2)
+    return 0;
+  if (lead < 0xE0)
+    return size >= 2 && IsContinuation(s[1]) ? 2 : 0;
   if (lead < 0xF0) {
-    if (size < 3) return 0;
+    if (size < 3)
+      return 0;
     const unsigned char low = lead == 0xE0 ? 0xA0 : 0x80;
     const unsigned char high = lead == 0xED ? 0x9F : 0xBF;
-    if (s[1] < low || s[1] > high || !IsContinuation(s[2])) return 0;
+    if (s[1] < low || s[1] > high || !IsContinuation(s[2]))
+      return 0;
     return 3;
   }
   if (lead < 0xF5) {
-    if (size < 4) return 0;
+    if (size < 4)
+      return 0;
     const unsigned char low = lead == 0xF0 ? 0x90 : 0x80;
     const unsigned char high = lead == 0xF4 ? 0x8F : 0xBF;
     if (s[1] < low || s[1] > high || !IsContinuation(s[2]) ||
@@ -104,16 +118,16 @@ size_t ValidSequenceLength(const unsigned char* s, size_t size) {
 
 uint32_t DecodeSequence(const unsigned char* s, size_t length) {
   switch (length) {
-    case 1:
-      return s[0];
-    case 2:
-      return (uint32_t{s[0] & 0x1Fu} << 6) | (s[1] & 0x3Fu);
-    case 3:
-      return (uint32_t{s[0] & 0x0Fu} << 12) | (uint32_t{s[1] & 0x3Fu} << 6) |
-             (s[2] & 0x3Fu);
-    default:
-      return (uint32_t{s[0] & 0x07u} << 18) | (uint32_t{s[1] & 0x3Fu} << 12) |
-             (uint32_t{s[2] & 0x3Fu} << 6) | (s[3] & 0x3Fu);
+  case 1:
+    return s[0];
+  case 2:
+    return (uint32_t{s[0] & 0x1Fu} << 6) | (s[1] & 0x3Fu);
+  case 3:
+    return (uint32_t{s[0] & 0x0Fu} << 12) | (uint32_t{s[1] & 0x3Fu} << 6) |
+           (s[2] & 0x3Fu);
+  default:
+    return (uint32_t{s[0] & 0x07u} << 18) | (uint32_t{s[1] & 0x3Fu} << 12) |
+           (uint32_t{s[2] & 0x3Fu} << 6) | (s[3] & 0x3Fu);
   }
 }
 
@@ -182,16 +196,20 @@ bool IsValidUtf8(std::string_view text) {
         uint64_t b;
         std::memcpy(&a, s + i, 8);
         std::memcpy(&b, s + i + 8, 8);
-        if (((a | b) & kHighBits) != 0) break;
+        if (((a | b) & kHighBits) != 0)
+          break;
         i += 16;
       }
     }
     // The error state holds, so it is enough to test for it once a block.
     const size_t block_end = size - i > 64 ? i + 64 : size;
-    for (; i < block_end; ++i) state = kDfa[s[i]] >> (state & 63);
-    if ((state & 63) == kError) return false;
+    for (; i < block_end; ++i)
+      state = kDfa[s[i]] >> (state & 63);
+    state &= 63;
+    if (state == kError)
+      return false;
   }
-  return (state & 63) == kAccept;
+  return state == kAccept;
 }
 
 std::string Utf16BytesToUtf8(std::string_view bytes, bool big_endian) {
@@ -202,13 +220,11 @@ std::string Utf16BytesToUtf8(std::string_view bytes, bool big_endian) {
   out.reserve(count * 3);
   if (big_endian) {
     AppendUtf16(
-        count,
-        [s](size_t i) { return uint32_t{s[2 * i]} << 8 | s[2 * i + 1]; },
+        count, [s](size_t i) { return uint32_t{s[2 * i]} << 8 | s[2 * i + 1]; },
         out);
   } else {
     AppendUtf16(
-        count,
-        [s](size_t i) { return uint32_t{s[2 * i + 1]} << 8 | s[2 * i]; },
+        count, [s](size_t i) { return uint32_t{s[2 * i + 1]} << 8 | s[2 * i]; },
         out);
   }
   return out;

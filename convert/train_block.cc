@@ -10,13 +10,18 @@ namespace convert {
 
 namespace {
 
-// Room for "-2147483648" and for "255,255,255" with any sign.
-constexpr size_t kNumberRoom = 16;
+// Room for "-2147483648", and for three of them with two commas.
+constexpr size_t kNumberRoom = 12;
 constexpr size_t kColourRoom = 3 * kNumberRoom;
 
 // Writes \a value in decimal at \a out; returns the end.
 char* PutNumber(char* out, char* end, int32_t value) {
   return std::to_chars(out, end, value).ptr;
+}
+
+std::string_view NumberText(int32_t value, char (&buffer)[kNumberRoom]) {
+  char* const end = PutNumber(buffer, buffer + kNumberRoom, value);
+  return std::string_view(buffer, static_cast<size_t>(end - buffer));
 }
 
 // The colour as "red,green,blue": `KOLOR` holds red + 256 * green +
@@ -39,9 +44,6 @@ void WriteTrainLine(const TPociagROZ& POCIAG, srj::PropertyList& S,
   const TPociagROZ& p = POCIAG;
   char colour[kColourRoom];
   char prior[kNumberRoom];
-  const std::string_view prior_text(
-      prior, static_cast<size_t>(PutNumber(prior, prior + kNumberRoom, p.HIER) -
-                                 prior));
   S.Clear();
   S.PARAM("dni", p.DNI);
   S.PARAM("rodz", p.RODZAJ);
@@ -87,7 +89,7 @@ void WriteTrainLine(const TPociagROZ& POCIAG, srj::PropertyList& S,
   if (p.PPSK != "0" && p.PPSK != "100") {
     S.PARAM("pppsk", p.PPSK);
   }
-  S.PARAM("prior", prior_text);
+  S.PARAM("prior", NumberText(p.HIER, prior));
   S.PARAM("sklad", p.ZESTAW);
   S.PARAM("przejz", p.NUMER_POPRZ);
   S.PARAM("przejtmin", p.ZWLOKA_POPRZ);

@@ -56,21 +56,28 @@ bool IsUtf8(std::string_view text) {
       length = 2;
     } else if (b0 >= 0xE0 && b0 <= 0xEF) {
       length = 3;
-      if (b0 == 0xE0) low = 0xA0;
-      if (b0 == 0xED) high = 0x9F;
+      if (b0 == 0xE0)
+        low = 0xA0;
+      if (b0 == 0xED)
+        high = 0x9F;
     } else if (b0 >= 0xF0 && b0 <= 0xF4) {
       length = 4;
-      if (b0 == 0xF0) low = 0x90;
-      if (b0 == 0xF4) high = 0x8F;
+      if (b0 == 0xF0)
+        low = 0x90;
+      if (b0 == 0xF4)
+        high = 0x8F;
     } else {
       return false;
     }
-    if (text.size() - i < length) return false;
+    if (text.size() - i < length)
+      return false;
     const auto b1 = static_cast<unsigned char>(text[i + 1]);
-    if (b1 < low || b1 > high) return false;
+    if (b1 < low || b1 > high)
+      return false;
     for (size_t k = 2; k < length; ++k) {
       const auto b = static_cast<unsigned char>(text[i + k]);
-      if (b < 0x80 || b > 0xBF) return false;
+      if (b < 0x80 || b > 0xBF)
+        return false;
     }
     i += length;
   }
@@ -94,7 +101,8 @@ void CheckError(const Outcome& outcome) {
         outcome.text.compare(0, kind.size(), kind) == 0 &&
         outcome.text.compare(kind.size(), 2, ": ") == 0) {
       // A conversion error always comes from a line.
-      if (outcome.input_line < 1) Fail("error without input line", outcome.text);
+      if (outcome.input_line < 1)
+        Fail("error without input line", outcome.text);
       return;
     }
   }

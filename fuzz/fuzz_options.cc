@@ -27,9 +27,12 @@ namespace {
 // With the options "h" and "help": a non-option, "--help", or "-" followed
 // by one or more "h".
 bool Passes(std::string_view arg) {
-  if (arg.empty() || arg[0] != '-') return true;
-  if (arg == "--help") return true;
-  if (arg.size() < 2 || arg[1] == '-') return false;
+  if (arg.empty() || arg[0] != '-')
+    return true;
+  if (arg == "--help")
+    return true;
+  if (arg.size() < 2 || arg[1] == '-')
+    return false;
   return arg.find_first_not_of('h', 1) == std::string_view::npos;
 }
 
@@ -40,13 +43,16 @@ size_t ErrorPosition(std::string_view message) {
       "Option at position ",
   };
   for (const std::string_view prefix : kPrefixes) {
-    if (message.substr(0, prefix.size()) != prefix) continue;
+    if (message.substr(0, prefix.size()) != prefix)
+      continue;
     size_t position = 0;
     for (size_t i = prefix.size(); i < message.size(); ++i) {
       const char c = message[i];
-      if (c < '0' || c > '9') break;
+      if (c < '0' || c > '9')
+        break;
       position = position * 10 + static_cast<size_t>(c - '0');
-      if (position > 1000000) return 0;
+      if (position > 1000000)
+        return 0;
     }
     return position;
   }
@@ -61,7 +67,8 @@ void Check(const std::vector<std::string>& args) {
   if (message.empty()) {
     bool wants_help = false;
     for (const std::string& arg : args) {
-      if (!Passes(arg)) Fail("invalid argument passed the check", arg);
+      if (!Passes(arg))
+        Fail("invalid argument passed the check", arg);
       wants_help = wants_help || arg == "-h" || arg == "--help";
     }
     if (app::base::HasOption(args, "h", "help") != wants_help) {
@@ -74,9 +81,11 @@ void Check(const std::vector<std::string>& args) {
     Fail("error text names no argument", message);
   }
   for (size_t i = 0; i + 1 < position; ++i) {
-    if (!Passes(args[i])) Fail("error reported past an invalid one", message);
+    if (!Passes(args[i]))
+      Fail("error reported past an invalid one", message);
   }
-  if (Passes(args[position - 1])) Fail("valid argument reported", message);
+  if (Passes(args[position - 1]))
+    Fail("valid argument reported", message);
 }
 
 }  // namespace
@@ -93,7 +102,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Check(args);
 
   std::vector<std::string> items = app::base::SplitCommandLine(bytes);
-  if (!items.empty()) items.erase(items.begin());
+  if (!items.empty())
+    items.erase(items.begin());
   Check(items);
   return 0;
 }

@@ -5,6 +5,10 @@
 
 #include "common/utf.h"
 
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
+
 namespace roz {
 
 namespace {
@@ -64,6 +68,28 @@ constexpr std::array<Utf8Form, 256> kForms = MakeForms();
 
 constexpr uint64_t kHighBits = 0x8080808080808080ULL;
 
+// A fresh buffer of many megabytes costs one page fault per small page at
+// its first touch, which outweighs the conversion itself; large pages make
+// that cost small. The advice is only a hint: where it is refused, nothing
+// changes.
+void AdviseLargePages(char* data, size_t size) {
+#ifdef __linux__
+  constexpr uintptr_t kLargePage = uintptr_t{2} << 20;
+  if (size < 4 * kLargePage)
+    return;
+  const uintptr_t begin =
+      (reinterpret_cast<uintptr_t>(data) + kLargePage - 1) & ~(kLargePage - 1);
+  const uintptr_t end =
+      (reinterpret_cast<uintptr_t>(data) + size) & ~(kLargePage - 1);
+  if (begin < end) {
+    madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+  }
+#else
+  (void)data;
+  (void)size;
+#endif
+}
+
 }  // namespace
 
 uint32_t Cp1250ToCodePoint(unsigned char byte) {
@@ -85,7 +111,8 @@ std::string Cp1250ToUtf8(std::string_view text) {
       out_size += 8;
       continue;
     }
-    for (size_t k = i; k < i + 8; ++k) out_size += kForms[in[k]].size;
+    for (size_t k = i; k < i + 8; ++k)
+      out_size += kForms[in[k]].size;
   }
   for (size_t i = words_end; i < size; ++i) {
     out_size += kForms[in[i]].size - 1u;
@@ -93,7 +120,10 @@ std::string Cp1250ToUtf8(std::string_view text) {
 
   // Every form is copied as 4 bytes; the 3 spare bytes at the end take the
   // overhang of the last one.
-  std::string out(out_size + 3, '\0');
+  std::string out;
+  out.reserve(out_size + 3);
+  AdviseLargePages(out.data(), out.capacity());
+  out.resize(out_size + 3);
   char* p = out.data();
   for (size_t i = 0; i < words_end; i += 8) {
     uint64_t word;
@@ -119,7 +149,8 @@ std::string Cp1250ToUtf8(std::string_view text) {
 }
 
 void RepairEncoding(std::string& text) {
-  if (common::IsValidUtf8(text)) return;
+  if (common::IsValidUtf8(text))
+    return;
   // The assignment frees the Windows-1250 bytes.
   text = Cp1250ToUtf8(text);
 }

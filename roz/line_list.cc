@@ -24,12 +24,14 @@ size_t FindBreak(const char* s, size_t from, size_t size) {
     std::memcpy(&word, s + from, 8);
     if (((word - kOnes * 0x0E) & ~word & kHighBits) != 0) {
       for (size_t k = 0; k < 8; ++k) {
-        if (IsBreak(s[from + k])) return from + k;
+        if (IsBreak(s[from + k]))
+          return from + k;
       }
     }
     from += 8;
   }
-  while (from < size && !IsBreak(s[from])) ++from;
+  while (from < size && !IsBreak(s[from]))
+    ++from;
   return from;
 }
 
@@ -44,8 +46,10 @@ void LineList::SetText(std::string text) {
   while (p < size) {
     size_t q = FindBreak(s, p, size);
     lines_.push_back({p, q - p});
-    if (q < size && s[q] == '\r') ++q;
-    if (q < size && s[q] == '\n') ++q;
+    if (q < size && s[q] == '\r')
+      ++q;
+    if (q < size && s[q] == '\n')
+      ++q;
     p = q;
   }
 }
@@ -60,7 +64,8 @@ std::string_view LineList::Line(size_t index) const {
 
 std::string LineList::Join() const {
   size_t size = 0;
-  for (const Span& line : lines_) size += line.size + 2;
+  for (const Span& line : lines_)
+    size += line.size + 2;
   std::string out;
   out.reserve(size);
   for (const Span& line : lines_) {

@@ -23,7 +23,8 @@ std::string DecodeByteOrderMark(std::string bytes) {
   if (StartsWith(bytes, "\xFE\xFF")) {
     return common::Utf16BytesToUtf8(std::string_view(bytes).substr(2), true);
   }
-  if (StartsWith(bytes, "\xEF\xBB\xBF")) bytes.erase(0, 3);
+  if (StartsWith(bytes, "\xEF\xBB\xBF"))
+    bytes.erase(0, 3);
   return bytes;
 }
 

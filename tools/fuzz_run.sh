@@ -26,6 +26,16 @@ trap 'rm -rf "$work"' EXIT
 artifacts="$build/artifacts"
 mkdir -p "$artifacts"
 
+# LeakSanitizer needs ptrace-like access that some containers deny; there it
+# reports its own failure on an empty run. Fuzz without leak checks then,
+# and say so.
+leaks=1
+probe=$("$build/fuzz/fuzz_convert" "$root/fuzz/corpus/convert/utf8_header_two_trains.roz" 2>&1 || true)
+if [[ "$probe" == *LeakSanitizer* ]]; then
+  echo "fuzz_run: LeakSanitizer does not work here: leak checks off"
+  leaks=0
+fi
+
 status=0
 run() {
   local target=$1 corpus=$2
@@ -35,6 +45,7 @@ run() {
   echo "fuzz_run: $target for ${seconds}s"
   if ! "$build/fuzz/$target" "$work/$corpus" "$@" \
       -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+      -detect_leaks="$leaks" \
       -artifact_prefix="$artifacts/$target-" -print_final_stats=1 \
       >"$work/$target.log" 2>&1; then
     echo "fuzz_run: $target FAILED; its log ends:"

@@ -33,12 +33,16 @@ std::u16string_view AsUtf16(const wchar_t* text, size_t size) {
   return {reinterpret_cast<const char16_t*>(text), size};
 }
 
+bool HasStandardHandle(DWORD std_handle) {
+  const HANDLE handle = GetStdHandle(std_handle);
+  return handle != nullptr && handle != INVALID_HANDLE_VALUE;
+}
+
 // A stream the process was started without is left alone: the runtime may
 // treat _setmode on it as a fatal invalid parameter.
 void SetBinaryMode(FILE* stream, DWORD std_handle) {
-  const HANDLE handle = GetStdHandle(std_handle);
   const int fd = _fileno(stream);
-  if (handle != nullptr && handle != INVALID_HANDLE_VALUE && fd >= 0) {
+  if (HasStandardHandle(std_handle) && fd >= 0) {
     _setmode(fd, _O_BINARY);
   }
 }
@@ -79,6 +83,12 @@ void PrepareConsole() {
   SetBinaryMode(stdout, STD_OUTPUT_HANDLE);
   SetBinaryMode(stderr, STD_ERROR_HANDLE);
   SetBinaryMode(stdin, STD_INPUT_HANDLE);
+  // Started without standard input, the runtime reports every read from it
+  // as an invalid argument; reading the null device gives the end of the
+  // input instead, as a closed descriptor 0 does on POSIX.
+  if (!HasStandardHandle(STD_INPUT_HANDLE)) {
+    std::freopen("NUL", "rb", stdin);
+  }
   // No console (output redirected, no window) gives code page 0.
   const UINT current = GetConsoleOutputCP();
   if (current != 0 && current != CP_UTF8 && SetConsoleOutputCP(CP_UTF8)) {

@@ -37,17 +37,17 @@ TEST(IsValidUtf8, Cases) {
       {"Krakow", true},
       {std::string_view("a\0b", 3), true},
       {"\x7F", true},
-      {"\xC2\x80", true},  // U+0080
-      {"\xC1\xBF", false},  // U+007F overlong
-      {"\xC0\xAF", false},  // overlong slash
-      {"\xDF\xBF", true},   // U+07FF
-      {"\xE0\x9F\xBF", false},  // U+07FF overlong
-      {"\xE0\xA0\x80", true},   // U+0800
-      {"\xED\x9F\xBF", true},   // U+D7FF
-      {"\xED\xA0\x80", false},  // U+D800
-      {"\xED\xBF\xBF", false},  // U+DFFF
-      {"\xEE\x80\x80", true},   // U+E000
-      {"\xEF\xBF\xBF", true},   // U+FFFF
+      {"\xC2\x80", true},           // U+0080
+      {"\xC1\xBF", false},          // U+007F overlong
+      {"\xC0\xAF", false},          // overlong slash
+      {"\xDF\xBF", true},           // U+07FF
+      {"\xE0\x9F\xBF", false},      // U+07FF overlong
+      {"\xE0\xA0\x80", true},       // U+0800
+      {"\xED\x9F\xBF", true},       // U+D7FF
+      {"\xED\xA0\x80", false},      // U+D800
+      {"\xED\xBF\xBF", false},      // U+DFFF
+      {"\xEE\x80\x80", true},       // U+E000
+      {"\xEF\xBF\xBF", true},       // U+FFFF
       {"\xF0\x8F\xBF\xBF", false},  // U+FFFF overlong
       {"\xF0\x90\x80\x80", true},   // U+10000
       {"\xF4\x8F\xBF\xBF", true},   // U+10FFFF
@@ -89,6 +89,22 @@ TEST(IsValidUtf8, EveryOffsetOfTheFastPath) {
   }
 }
 
+// Long runs of multi-byte characters, shifted so that characters fall
+// across every place where the check pauses.
+TEST(IsValidUtf8, CharactersAcrossLongRuns) {
+  std::string euros;
+  for (int i = 0; i < 50; ++i) euros += "\xE2\x82\xAC";
+  for (size_t shift = 0; shift < 70; ++shift) {
+    SCOPED_TRACE(shift);
+    const std::string text = std::string(shift, 'a') + euros + "b";
+    EXPECT_TRUE(common::IsValidUtf8(text));
+    EXPECT_FALSE(common::IsValidUtf8(text.substr(0, text.size() - 2)));
+    std::string broken = text;
+    broken[shift + 64] = 'x';
+    EXPECT_FALSE(common::IsValidUtf8(broken));
+  }
+}
+
 std::string Le(std::u16string_view units) {
   std::string bytes;
   for (char16_t u : units) {
@@ -108,17 +124,21 @@ TEST(Utf16BytesToUtf8, Cases) {
       {std::u16string_view(u"\0B", 2), std::string_view("\0B", 2)},
       {u"\u4E2D", "\xE4\xB8\xAD"},
       {u"\U0001F600", "\xF0\x9F\x98\x80"},
-      {u"\xD83D" u"A", "\xEF\xBF\xBD" "A"},   // high surrogate alone
-      {u"A\xDE00", "A\xEF\xBF\xBD"},          // low surrogate alone
+      {u"\xD83D"
+       u"A",
+       "\xEF\xBF\xBD"
+       "A"},                                          // high surrogate alone
+      {u"A\xDE00", "A\xEF\xBF\xBD"},                  // low surrogate alone
       {u"\xDE00\xD83D", "\xEF\xBF\xBD\xEF\xBF\xBD"},  // pair in wrong order
-      {u"\xD83D", "\xEF\xBF\xBD"},            // cut by the end
+      {u"\xD83D", "\xEF\xBF\xBD"},                    // cut by the end
   };
   for (const auto& c : kCases) {
     const std::string le = Le(c.units);
     SCOPED_TRACE(testing::PrintToString(le));
     EXPECT_EQ(c.want, common::Utf16BytesToUtf8(le, false));
     std::string be = le;
-    for (size_t i = 0; i + 1 < be.size(); i += 2) std::swap(be[i], be[i + 1]);
+    for (size_t i = 0; i + 1 < be.size(); i += 2)
+      std::swap(be[i], be[i + 1]);
     EXPECT_EQ(c.want, common::Utf16BytesToUtf8(be, true));
     EXPECT_EQ(c.want, common::Utf16ToUtf8(c.units));
   }
@@ -137,7 +157,10 @@ TEST(Utf8ToUtf16, Cases) {
   } kCases[] = {
       {"", u""},
       {"a\xC5\x81\xE4\xB8\xAD\xF0\x9F\x98\x80", u"a\u0141\u4E2D\U0001F600"},
-      {"a\xFF" "b", u"a\xFFFD" u"b"},
+      {"a\xFF"
+       "b",
+       u"a\xFFFD"
+       u"b"},
       {"\xC0\xAF", u"\xFFFD\xFFFD"},
       {"\xED\xA0\x80", u"\xFFFD\xFFFD\xFFFD"},
       {"x\xC3", u"x\xFFFD"},

@@ -117,9 +117,8 @@ TEST(ConverterTest, PostNameLivesAcrossLines) {
                 "Stacja A\t\t\r\n\r\n" + std::string(kPlainTrain) +
                 "Stacja A\t\t\r\n\r\n" +
                 // The year is set by every header line, unlike the full date.
-                "info\tpost=Stacja B\r\n\r\n" +
-                std::string(kFormats) + std::string(kPlainTrain) +
-                "Stacja B\t\t\r\n\r\n",
+                "info\tpost=Stacja B\r\n\r\n" + std::string(kFormats) +
+                std::string(kPlainTrain) + "Stacja B\t\t\r\n\r\n",
             Appended(converter));
 }
 
@@ -135,16 +134,15 @@ TEST(ConverterTest, TrainValuesDoNotCarryOver) {
                                    {47, "5"},
                                    {48, "ph"}}));
   converter.ConvertLine(TrainLine({}));
-  EXPECT_EQ(
-      "info\tpost=P\r\n\r\n" + std::string(kFormats) +
-          "pociag\t1234\trodz=MP\tprzewoznik=PKP INTERCITY\tkolor=0,0,0"
-          "\twwrj=0\twswdr=0\trozlicz=0\tprior=0\r\n"
-          "Krakow\t\t07:05:00\r\n"
-          "P\t\t\tpostzam=5\ttyppost=ph\r\n"
-          "Tarnow\t08:10:00\t\r\n"
-          "\r\n" +
-          std::string(kPlainTrain) + "P\t\t\r\n\r\n",
-      Appended(converter));
+  EXPECT_EQ("info\tpost=P\r\n\r\n" + std::string(kFormats) +
+                "pociag\t1234\trodz=MP\tprzewoznik=PKP INTERCITY\tkolor=0,0,0"
+                "\twwrj=0\twswdr=0\trozlicz=0\tprior=0\r\n"
+                "Krakow\t\t07:05:00\r\n"
+                "P\t\t\tpostzam=5\ttyppost=ph\r\n"
+                "Tarnow\t08:10:00\t\r\n"
+                "\r\n" +
+                std::string(kPlainTrain) + "P\t\t\r\n\r\n",
+            Appended(converter));
 }
 
 TEST(ConverterTest, ConvertLinesWalksEveryLine) {

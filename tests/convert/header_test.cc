@@ -38,9 +38,7 @@ class HeaderTest : public ::testing::Test {
     return "no error";
   }
 
-  std::string Appended() const {
-    return SRJ_.text().substr(kStart.size());
-  }
+  std::string Appended() const { return SRJ_.text().substr(kStart.size()); }
 
   roz::TokenList tokens_;
   THeader header_;
@@ -73,8 +71,8 @@ TEST_F(HeaderTest, DateToken) {
       {"31/12/1999", "1999", "1999.12.31"},
       {"ab_cd_efgh", "efgh", "efgh.cd.ab"},  // content is not examined
       {"2024", "2024", ""},
-      {"1.2.2024", "1.2.2024", ""},          // 8 bytes: not a date
-      {"001.02.2024", "001.02.2024", ""},    // 11 bytes
+      {"1.2.2024", "1.2.2024", ""},        // 8 bytes: not a date
+      {"001.02.2024", "001.02.2024", ""},  // 11 bytes
       {"none", "", ""},
       {"_1.02.2024", "2024", "2024.02. 1"},  // 10 bytes after decoding
   };

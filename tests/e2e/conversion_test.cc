@@ -10,8 +10,8 @@ namespace {
 class ConversionTest : public E2eTest {};
 
 std::string DoneOutput(const std::string& input, const std::string& output) {
-  return "wczytywanie pliku roz: " + input + "\r\nzapisywanie pliku srj: " +
-         output + "\r\nwykonano\r\n";
+  return "wczytywanie pliku roz: " + input +
+         "\r\nzapisywanie pliku srj: " + output + "\r\nwykonano\r\n";
 }
 
 TEST_F(ConversionTest, FixturesConvertToTheirExpectedFiles) {
@@ -77,8 +77,8 @@ TEST_F(ConversionTest, BadIntegerFailsWithItsLineNumber) {
   std::string text = Data("short_train_on_line_3.roz");
   const size_t first_break = text.find("\r\n");
   const size_t second_break = text.find("\r\n", first_break + 2);
-  std::string train = text.substr(first_break + 2,
-                                   second_break - first_break - 2);
+  std::string train =
+      text.substr(first_break + 2, second_break - first_break - 2);
   // Column 11 (priority) of the train becomes "none", which is no integer.
   size_t pos = 0;
   for (int column = 0; column < 11; ++column) {

@@ -19,7 +19,8 @@ using Strings = std::vector<std::string>;
 
 std::vector<std::string> Lines(const roz::LineList& list) {
   std::vector<std::string> lines;
-  for (size_t i = 0; i < list.size(); ++i) lines.emplace_back(list.Line(i));
+  for (size_t i = 0; i < list.size(); ++i)
+    lines.emplace_back(list.Line(i));
   return lines;
 }
 
@@ -31,9 +32,7 @@ TEST(RepairEncoding, WholeFiles) {
     std::string_view file;
     Strings want;
   } kCases[] = {
-      {"ascii unchanged",
-       "info Krakow\r\n1 2 3\r\n",
-       {"info Krakow", "1 2 3"}},
+      {"ascii unchanged", "info Krakow\r\n1 2 3\r\n", {"info Krakow", "1 2 3"}},
       {"windows-1250 Krakow", "Krak\xF3w\r\n", {"Krak\xC3\xB3w"}},
       {"one letter in the last line converts every line",
        "\xE9 \x80 \x84\r\n\xC5\x81\r\n\r\nx\xB3",
@@ -50,14 +49,17 @@ TEST(RepairEncoding, WholeFiles) {
       {"lone C3", "a\xC3\nb", {"a\xC4\x82", "b"}},
       {"overlong C0 AF", "\xC0\xAF", {"\xC5\x94\xC5\xBB"}},
       {"surrogate ED A0 80", "\xED\xA0\x80", {"\xC3\xAD\xC2\xA0\xE2\x82\xAC"}},
-      {"above U+10FFFF", "\xF4\x90\x80\x80",
+      {"above U+10FFFF",
+       "\xF4\x90\x80\x80",
        {"\xC3\xB4\xC2\x90\xE2\x82\xAC\xE2\x82\xAC"}},
-      {"unassigned bytes survive", "\x81\x83\x88\x90\x98",
+      {"unassigned bytes survive",
+       "\x81\x83\x88\x90\x98",
        {"\xC2\x81\xC2\x83\xC2\x88\xC2\x90\xC2\x98"}},
       {"utf-8 mark keeps characters outside windows-1250",
        "\xEF\xBB\xBF\xE4\xB8\xAD \xF0\x9F\x98\x80\r\na",
        {"\xE4\xB8\xAD \xF0\x9F\x98\x80", "a"}},
-      {"utf-8 mark over windows-1250", "\xEF\xBB\xBFKrak\xF3w",
+      {"utf-8 mark over windows-1250",
+       "\xEF\xBB\xBFKrak\xF3w",
        {"Krak\xC3\xB3w"}},
       {"utf-16 keeps characters outside windows-1250",
        std::string_view("\xFF\xFE\x2D\x4E\x20\x00\x3D\xD8\x00\xDE\r\x00\n\x00"
@@ -82,13 +84,13 @@ TEST(Cp1250ToUtf8, MatchesTheCodePointOfEveryByte) {
     common::AppendUtf8(roz::Cp1250ToCodePoint(static_cast<unsigned char>(c)),
                        want_char);
     for (size_t offset = 0; offset < 17; ++offset) {
-      SCOPED_TRACE(testing::Message() << "byte " << byte << " offset "
-                                      << offset);
+      SCOPED_TRACE(testing::Message()
+                   << "byte " << byte << " offset " << offset);
       std::string text(offset, 'a');
       text += c;
       text += "bcdefghij";
-      const std::string want = std::string(offset, 'a') + want_char +
-                               "bcdefghij";
+      const std::string want =
+          std::string(offset, 'a') + want_char + "bcdefghij";
       ASSERT_EQ(want, roz::Cp1250ToUtf8(text));
     }
   }
@@ -123,7 +125,8 @@ TEST(Cp1250ToUtf8, AgreesWithIconv) {
   ASSERT_NE(reinterpret_cast<iconv_t>(-1), cd);
   int compared = 0;
   for (unsigned byte = 0x80; byte < 0x100; ++byte) {
-    if (IsUnassigned(byte)) continue;
+    if (IsUnassigned(byte))
+      continue;
     SCOPED_TRACE(byte);
     char in[1] = {static_cast<char>(byte)};
     char out[8] = {};

@@ -80,9 +80,9 @@ TEST(LineList, Join) {
 }
 
 TEST(LineList, JoinAndSetTextUndoEachOther) {
-  static const std::string_view kTexts[] = {
-      "a\r\n\r\nb\r\n", "\r\n", "x y\r\n\r\n\r\nz\r\n",
-      std::string_view("\0\r\n", 3)};
+  static const std::string_view kTexts[] = {"a\r\n\r\nb\r\n", "\r\n",
+                                            "x y\r\n\r\n\r\nz\r\n",
+                                            std::string_view("\0\r\n", 3)};
   for (std::string_view text : kTexts) {
     SCOPED_TRACE(testing::PrintToString(std::string(text)));
     roz::LineList list;

@@ -13,7 +13,8 @@ using Strings = std::vector<std::string>;
 
 std::vector<std::string> Lines(const roz::LineList& list) {
   std::vector<std::string> lines;
-  for (size_t i = 0; i < list.size(); ++i) lines.emplace_back(list.Line(i));
+  for (size_t i = 0; i < list.size(); ++i)
+    lines.emplace_back(list.Line(i));
   return lines;
 }
 
@@ -26,7 +27,8 @@ TEST(LoadFromBytes, ByteOrderMarks) {
       {"empty file", "", {}},
       {"utf-16le", "\xFF\xFE\x41\x01", {"\xC5\x81"}},
       {"utf-16be", "\xFE\xFF\x01\x41", {"\xC5\x81"}},
-      {"odd last byte ignored", std::string_view("\xFF\xFE\x41\x00\x42", 5),
+      {"odd last byte ignored",
+       std::string_view("\xFF\xFE\x41\x00\x42", 5),
        {"A"}},
       {"utf-16le U+0000 first",
        std::string_view("\xFF\xFE\x00\x00\x41\x00", 6),
@@ -34,11 +36,13 @@ TEST(LoadFromBytes, ByteOrderMarks) {
       {"utf-16be lines",
        std::string_view("\xFE\xFF\x00\x61\x00\r\x00\n\x00\n\x00\x62", 12),
        {"a", "", "b"}},
-      {"surrogate pair", std::string_view("\xFF\xFE\x3D\xD8\x00\xDE", 6),
+      {"surrogate pair",
+       std::string_view("\xFF\xFE\x3D\xD8\x00\xDE", 6),
        {"\xF0\x9F\x98\x80"}},
       {"unpaired surrogate",
        std::string_view("\xFF\xFE\x3D\xD8\x41\x00", 6),
-       {"\xEF\xBF\xBD" "A"}},
+       {"\xEF\xBF\xBD"
+        "A"}},
       {"utf-8 mark dropped, bytes kept",
        "\xEF\xBB\xBF\xC5\x81\xC3\xB3\x64\xC5\xBA",
        {"\xC5\x81\xC3\xB3\x64\xC5\xBA"}},
@@ -60,7 +64,9 @@ TEST(LoadFromBytes, ByteOrderMarks) {
 TEST(DecodeByteOrderMark, UnmarkedBytesAreTheText) {
   for (std::string_view bytes :
        {std::string_view("Krak\xF3w"), std::string_view("\xFE"),
-        std::string_view("\xEF\xBB"), std::string_view("\xBB\xBF" "a")}) {
+        std::string_view("\xEF\xBB"),
+        std::string_view("\xBB\xBF"
+                         "a")}) {
     SCOPED_TRACE(testing::PrintToString(std::string(bytes)));
     EXPECT_EQ(bytes, roz::DecodeByteOrderMark(std::string(bytes)));
   }
@@ -94,8 +100,8 @@ TEST(Load, ReadsDecodesAndRepairs) {
 
 TEST(Load, MissingFile) {
   const std::string path = std::string(MIRTALON_TEST_DATA) + "/no_such.roz";
-  const std::string want = "EFOpenError: Unable to open file \"" + path +
-                           "\": ";
+  const std::string want =
+      "EFOpenError: Unable to open file \"" + path + "\": ";
 #ifdef _WIN32
   // The system's text is the platform's own.
   EXPECT_EQ(want, LoadError(path).substr(0, want.size()));

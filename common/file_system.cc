@@ -44,8 +44,10 @@ class TempFile {
   TempFile(const TempFile&) = delete;
   TempFile& operator=(const TempFile&) = delete;
   ~TempFile() {
-    if (fd_ >= 0) close(fd_);
-    if (!path_.empty()) unlink(path_.c_str());
+    if (fd_ >= 0)
+      close(fd_);
+    if (!path_.empty())
+      unlink(path_.c_str());
   }
 
   // Creates a new file with a short name of its own in \a directory; the
@@ -69,7 +71,8 @@ class TempFile {
         path_ = std::move(name);
         return true;
       }
-      if (errno != EEXIST) return false;
+      if (errno != EEXIST)
+        return false;
     }
     return false;
   }
@@ -78,8 +81,10 @@ class TempFile {
   bool Write(std::string_view data) {
     while (!data.empty()) {
       ssize_t n = write(fd_, data.data(), data.size());
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) return false;
+      if (n < 0 && errno == EINTR)
+        continue;
+      if (n <= 0)
+        return false;
       data.remove_prefix(static_cast<size_t>(n));
     }
     return true;
@@ -94,7 +99,8 @@ class TempFile {
 
   // Renames the file over \a target; on success it is no longer ours.
   bool RenameTo(const std::string& target) {
-    if (rename(path_.c_str(), target.c_str()) != 0) return false;
+    if (rename(path_.c_str(), target.c_str()) != 0)
+      return false;
     path_.clear();
     return true;
   }
@@ -128,10 +134,13 @@ std::string ReadWholeFile(const std::string& path) {
   std::string bytes(capacity, '\0');
   size_t size = 0;
   for (;;) {
-    if (size == bytes.size()) bytes.resize(bytes.size() * 2);
+    if (size == bytes.size())
+      bytes.resize(bytes.size() * 2);
     ssize_t n = read(fd, bytes.data() + size, bytes.size() - size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;  // a read error ends the file as its end would
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n <= 0)
+      break;  // a read error ends the file as its end would
     size += static_cast<size_t>(n);
   }
   bytes.resize(size);
@@ -141,10 +150,14 @@ std::string ReadWholeFile(const std::string& path) {
 
 void WriteFileAtomically(const std::string& path, std::string_view data) {
   TempFile temp;
-  if (!temp.Create(DirectoryPrefix(path))) ThrowCreateError(path, errno);
-  if (!temp.Write(data)) ThrowWriteError();
-  if (!temp.Close()) ThrowWriteError();
-  if (!temp.RenameTo(path)) ThrowCreateError(path, errno);
+  if (!temp.Create(DirectoryPrefix(path)))
+    ThrowCreateError(path, errno);
+  if (!temp.Write(data))
+    ThrowWriteError();
+  if (!temp.Close())
+    ThrowWriteError();
+  if (!temp.RenameTo(path))
+    ThrowCreateError(path, errno);
 }
 
 }  // namespace common

@@ -46,13 +46,15 @@ void TCustomApplication::Run() {
 
 void TCustomApplication::HandleException(const std::exception& error) {
   ShowException(error);
-  if (stop_on_exception_) Terminate(exception_exit_code_);
+  if (stop_on_exception_)
+    Terminate(exception_exit_code_);
 }
 
 void TCustomApplication::ShowException(const std::exception& error) {
   const ErrorParts parts = PartsOf(error);
   WriteLine(ComposeReport(parts.kind, parts.message));
-  if (parts.input_line > 0) WriteLine(InputLineNote(parts.input_line));
+  if (parts.input_line > 0)
+    WriteLine(InputLineNote(parts.input_line));
 }
 
 void TCustomApplication::Terminate() { Terminate(exit_code_); }
@@ -68,8 +70,10 @@ int TCustomApplication::ParamCount() const {
 
 const std::string& TCustomApplication::ParamStr(int index) const {
   static const std::string kEmpty;
-  if (index == 0) return exe_name_;
-  if (index < 0 || index > ParamCount()) return kEmpty;
+  if (index == 0)
+    return exe_name_;
+  if (index < 0 || index > ParamCount())
+    return kEmpty;
   return params_[static_cast<size_t>(index - 1)];
 }
 

@@ -65,8 +65,7 @@ class TCustomApplication {
   std::string CheckOptions(std::string_view short_options,
                            std::string_view long_options) const;
   /// The help test over the arguments (see app/base/options.h).
-  bool HasOption(std::string_view short_name,
-                 std::string_view long_name) const;
+  bool HasOption(std::string_view short_name, std::string_view long_name) const;
 
  private:
   std::string exe_name_;

@@ -12,10 +12,9 @@ namespace app::base {
 namespace {
 
 [[noreturn]] void ThrowOutputError(int error) {
-  throw common::AppError(
-      common::kInOutError,
-      std::string("Unable to write to standard output: ") +
-          std::strerror(error));
+  throw common::AppError(common::kInOutError,
+                         std::string("Unable to write to standard output: ") +
+                             std::strerror(error));
 }
 
 }  // namespace
@@ -25,7 +24,8 @@ void WriteText(std::string_view text) {
   if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size()) {
     ThrowOutputError(errno);
   }
-  if (std::fflush(stdout) != 0) ThrowOutputError(errno);
+  if (std::fflush(stdout) != 0)
+    ThrowOutputError(errno);
 }
 
 void WriteLine(std::string_view text) {
@@ -40,8 +40,10 @@ void WaitForEnter() {
   for (;;) {
     errno = 0;
     const int c = std::getchar();
-    if (c == '\n') return;
-    if (c != EOF) continue;
+    if (c == '\n')
+      return;
+    if (c != EOF)
+      continue;
     const int error = errno;
     // No standard input at all, or a pipe whose writer has gone, is the end
     // of the input: nobody is there to press Enter.

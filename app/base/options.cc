@@ -25,8 +25,10 @@ bool IsLongOption(std::string_view long_options, std::string_view name) {
   while (!long_options.empty()) {
     size_t space = long_options.find(' ');
     std::string_view word = long_options.substr(0, space);
-    if (!word.empty() && word == name) return true;
-    if (space == std::string_view::npos) break;
+    if (!word.empty() && word == name)
+      return true;
+    if (space == std::string_view::npos)
+      break;
     long_options.remove_prefix(space + 1);
   }
   return false;
@@ -40,8 +42,10 @@ std::string CheckOptions(const std::vector<std::string>& args,
   for (size_t i = 0; i < args.size(); ++i) {
     std::string_view arg = args[i];
     const size_t position = i + 1;
-    if (arg.empty() || arg[0] != '-') continue;
-    if (arg == "-") return InvalidOption(position, arg);
+    if (arg.empty() || arg[0] != '-')
+      continue;
+    if (arg == "-")
+      return InvalidOption(position, arg);
     if (arg[1] == '-') {
       std::string_view rest = arg.substr(2);
       const size_t equals = rest.find('=');
@@ -67,13 +71,15 @@ bool HasOption(const std::vector<std::string>& args,
                std::string_view short_name, std::string_view long_name) {
   for (size_t i = args.size(); i-- > 0;) {
     std::string_view arg = args[i];
-    if (arg.size() < 2 || arg[0] != '-') continue;
+    if (arg.size() < 2 || arg[0] != '-')
+      continue;
     arg.remove_prefix(1);
     if (arg[0] == '-') {
       arg.remove_prefix(1);
       arg = arg.substr(0, arg.find('='));
     }
-    if (arg == short_name || arg == long_name) return true;
+    if (arg == short_name || arg == long_name)
+      return true;
   }
   return false;
 }

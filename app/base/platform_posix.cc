@@ -15,7 +15,8 @@ namespace app::base {
 
 std::vector<std::string> CommandLineArguments(int argc, char** argv) {
   std::vector<std::string> args;
-  for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
+  for (int i = 1; i < argc; ++i)
+    args.emplace_back(argv[i]);
   return args;
 }
 
@@ -25,14 +26,16 @@ std::string ExecutablePath(const char* argv0) {
   std::string path(256, '\0');
   for (;;) {
     ssize_t n = readlink("/proc/self/exe", path.data(), path.size());
-    if (n < 0) break;
+    if (n < 0)
+      break;
     if (static_cast<size_t>(n) < path.size()) {
       path.resize(static_cast<size_t>(n));
       return path;
     }
     path.resize(path.size() * 2);
   }
-  if (argv0 == nullptr) return std::string();
+  if (argv0 == nullptr)
+    return std::string();
   if (char* resolved = realpath(argv0, nullptr)) {
     std::string result = resolved;
     std::free(resolved);

@@ -10,7 +10,8 @@ std::string ComposeReport(std::string_view kind, std::string_view message) {
   text += kind;
   text += ":\n";
   text += message;
-  if (text.back() != '.') text += '.';
+  if (text.back() != '.')
+    text += '.';
   return text;
 }
 

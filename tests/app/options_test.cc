@@ -26,11 +26,9 @@ TEST(CheckOptions, Cases) {
       {{"-hx"}, "Invalid option at position 1: \"x\""},
       {{"-H"}, "Invalid option at position 1: \"H\""},
       {{"--HELP"}, "Invalid option at position 1: \"HELP\""},
-      {{"--help=1"},
-       "Option at position 1 does not allow an argument: help"},
+      {{"--help=1"}, "Option at position 1 does not allow an argument: help"},
       {{"--help="}, "Option at position 1 does not allow an argument: help"},
-      {{"--help=a=b"},
-       "Option at position 1 does not allow an argument: help"},
+      {{"--help=a=b"}, "Option at position 1 does not allow an argument: help"},
       {{"--"}, "Invalid option at position 1: \"\""},
       {{"--=1"}, "Invalid option at position 1: \"\""},
       {{"-"}, "Invalid option at position 1: \"-\""},
@@ -46,7 +44,8 @@ TEST(CheckOptions, Cases) {
   };
   for (const auto& c : kCases) {
     std::string trace;
-    for (const std::string& arg : c.args) trace += "[" + arg + "]";
+    for (const std::string& arg : c.args)
+      trace += "[" + arg + "]";
     SCOPED_TRACE(trace);
     EXPECT_EQ(c.want, CheckOptions(c.args, "h", "help"));
   }
@@ -78,7 +77,8 @@ TEST(HasOption, Cases) {
   };
   for (const auto& c : kCases) {
     std::string trace;
-    for (const std::string& arg : c.args) trace += "[" + arg + "]";
+    for (const std::string& arg : c.args)
+      trace += "[" + arg + "]";
     SCOPED_TRACE(trace);
     EXPECT_EQ(c.want, HasOption(c.args, "h", "help"));
   }

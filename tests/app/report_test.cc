@@ -41,8 +41,8 @@ TEST(InputLineNote, Text) {
 
 TEST(UnhandledNotice, StartsAndEnds) {
   const std::string notice = UnhandledNotice("EInOutError", "gone");
-  EXPECT_EQ(0u, notice.rfind("An unhandled exception occurred at $00000000:",
-                             0));
+  EXPECT_EQ(0u,
+            notice.rfind("An unhandled exception occurred at $00000000:", 0));
   EXPECT_EQ("\r\n", notice.substr(notice.size() - 2));
 }
 

@@ -6,15 +6,14 @@
 #include "common/file_system.h"
 
 #include <dirent.h>
-#include <grp.h>
 #include <fcntl.h>
+#include <grp.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -44,7 +43,8 @@ std::string ErrorOf(Action action) {
 template <typename Prepare, typename Action>
 std::string ErrorOfInChild(Prepare prepare, Action action) {
   int fds[2];
-  if (pipe(fds) != 0) return "pipe failed";
+  if (pipe(fds) != 0)
+    return "pipe failed";
   pid_t pid = fork();
   if (pid == 0) {
     close(fds[0]);
@@ -96,7 +96,8 @@ class FileSystemTest : public ::testing::Test {
     if (DIR* d = opendir(Path(name).c_str())) {
       while (dirent* e = readdir(d)) {
         std::string entry = e->d_name;
-        if (entry != "." && entry != "..") names.push_back(entry);
+        if (entry != "." && entry != "..")
+          names.push_back(entry);
       }
       closedir(d);
     }
@@ -118,9 +119,9 @@ TEST_F(FileSystemTest, FileExists) {
     const char* name;
     bool want;
   } kCases[] = {
-      {"file", true},          {"dir", false},     {"link_to_file", true},
-      {"link_to_dir", false},  {"dangling", false}, {"missing", false},
-      {"fifo", true},          {"file/", false},   {"file/x", false},
+      {"file", true},         {"dir", false},      {"link_to_file", true},
+      {"link_to_dir", false}, {"dangling", false}, {"missing", false},
+      {"fifo", true},         {"file/", false},    {"file/x", false},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
@@ -131,7 +132,8 @@ TEST_F(FileSystemTest, FileExists) {
 
 TEST_F(FileSystemTest, ReadWholeFileKeepsEveryByte) {
   std::string bytes;
-  for (int i = 0; i < 300000; ++i) bytes.push_back(static_cast<char>(i % 256));
+  for (int i = 0; i < 300000; ++i)
+    bytes.push_back(static_cast<char>(i % 256));
   const std::vector<std::string> kContents = {"", std::string("a\0b\r\n", 5),
                                               bytes};
   for (const std::string& content : kContents) {
@@ -231,7 +233,8 @@ TEST_F(FileSystemTest, ReadOnlyDirectoryKeepsExistingFile) {
   ASSERT_EQ(0, chmod(Path("ro").c_str(), 0555));
   const std::string error = ErrorOfInChild(
       [] {
-        if (geteuid() != 0) return true;
+        if (geteuid() != 0)
+          return true;
         return setgroups(0, nullptr) == 0 && setgid(65534) == 0 &&
                setuid(65534) == 0;
       },

@@ -189,10 +189,15 @@ TEST_F(WinFileSystemTest, SaveReplacesAnExistingTargetAndLeavesNoTemporary) {
 
 TEST_F(WinFileSystemTest, FailedSaveKeepsTheTargetAndRemovesTheTemporary) {
   MakeDir("plan.srj");  // the rename cannot replace a directory
-  Write("kept.srj", "kept\r\n");
-  SetFileAttributesW(W(Long(Path("kept.srj"))), FILE_ATTRIBUTE_READONLY);
+  Write("held.srj", "held\r\n");
+  // A file held open elsewhere without leave to delete it cannot be
+  // replaced either.
+  HANDLE held =
+      CreateFileW(W(Long(Path("held.srj"))), GENERIC_READ, FILE_SHARE_READ,
+                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(INVALID_HANDLE_VALUE, held);
 
-  for (const char* name : {"plan.srj", "kept.srj"}) {
+  for (const char* name : {"plan.srj", "held.srj"}) {
     SCOPED_TRACE(name);
     const std::string target = Path(name);
     const std::string error =
@@ -201,8 +206,9 @@ TEST_F(WinFileSystemTest, FailedSaveKeepsTheTargetAndRemovesTheTemporary) {
         "EFCreateError: Unable to create file \"" + target + "\": ";
     EXPECT_EQ(prefix, error.substr(0, prefix.size()));
   }
-  EXPECT_EQ("kept\r\n", common::ReadWholeFile(Path("kept.srj")));
-  EXPECT_EQ((std::vector<std::string>{"kept.srj", "plan.srj"}), List(""));
+  CloseHandle(held);
+  EXPECT_EQ("held\r\n", common::ReadWholeFile(Path("held.srj")));
+  EXPECT_EQ((std::vector<std::string>{"held.srj", "plan.srj"}), List(""));
 }
 
 TEST_F(WinFileSystemTest, SaveIntoAMissingFolderIsACreateError) {

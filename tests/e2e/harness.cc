@@ -45,7 +45,8 @@ void KeepStandardDescriptorsTaken() {
   for (int fd = 0; fd <= 2; ++fd) {
     if (fcntl(fd, F_GETFD) == -1) {
       int null_fd = open("/dev/null", O_RDWR);
-      if (null_fd != fd && null_fd >= 0) close(null_fd);
+      if (null_fd != fd && null_fd >= 0)
+        close(null_fd);
     }
   }
 }
@@ -53,17 +54,20 @@ void KeepStandardDescriptorsTaken() {
 // Removes a tree whatever the modes the test left on it.
 void RemoveTree(const std::string& path) {
   struct stat st;
-  if (lstat(path.c_str(), &st) != 0) return;
+  if (lstat(path.c_str(), &st) != 0)
+    return;
   if (S_ISDIR(st.st_mode)) {
     chmod(path.c_str(), 0700);
     if (DIR* d = opendir(path.c_str())) {
       std::vector<std::string> names;
       while (dirent* e = readdir(d)) {
         std::string name = e->d_name;
-        if (name != "." && name != "..") names.push_back(name);
+        if (name != "." && name != "..")
+          names.push_back(name);
       }
       closedir(d);
-      for (const std::string& name : names) RemoveTree(path + "/" + name);
+      for (const std::string& name : names)
+        RemoveTree(path + "/" + name);
     }
     rmdir(path.c_str());
   } else {
@@ -75,7 +79,8 @@ std::vector<std::string> SplitWords(const std::string& text) {
   std::istringstream in(text);
   std::vector<std::string> words;
   std::string word;
-  while (in >> word) words.push_back(word);
+  while (in >> word)
+    words.push_back(word);
   return words;
 }
 
@@ -88,7 +93,8 @@ void SetNonBlocking(int fd) {
 void E2eTest::SetUp() {
   KeepStandardDescriptorsTaken();
   std::string base = Env("TMPDIR");
-  if (base.empty()) base = "/tmp";
+  if (base.empty())
+    base = "/tmp";
   std::string pattern = base + "/mirtalon_e2e_XXXXXX";
   ASSERT_NE(nullptr, mkdtemp(pattern.data())) << std::strerror(errno);
   char resolved[PATH_MAX];
@@ -99,7 +105,8 @@ void E2eTest::SetUp() {
 }
 
 void E2eTest::TearDown() {
-  if (!dir_.empty()) RemoveTree(dir_);
+  if (!dir_.empty())
+    RemoveTree(dir_);
 }
 
 std::string E2eTest::Path(const std::string& name) const {
@@ -127,7 +134,8 @@ void E2eTest::MakeDirs(const std::string& name) {
   size_t start = 0;
   while (start <= name.size()) {
     size_t end = name.find('/', start);
-    if (end == std::string::npos) end = name.size();
+    if (end == std::string::npos)
+      end = name.size();
     if (end > start) {
       path += "/" + name.substr(start, end - start);
       if (mkdir(path.c_str(), 0755) != 0 && errno != EEXIST) {
@@ -144,7 +152,8 @@ std::vector<std::string> E2eTest::List(const std::string& name) const {
   if (DIR* d = opendir(Path(name).c_str())) {
     while (dirent* e = readdir(d)) {
       std::string entry = e->d_name;
-      if (entry != "." && entry != "..") names.push_back(entry);
+      if (entry != "." && entry != "..")
+        names.push_back(entry);
     }
     closedir(d);
   }
@@ -165,8 +174,7 @@ RunResult E2eTest::Run(const std::vector<std::string>& args,
   // async-signal-safe calls.
   std::vector<std::string> command;
   if (options.as_nobody) {
-    command = {kSetpriv, "--reuid=nobody", "--regid=nogroup",
-               "--clear-groups"};
+    command = {kSetpriv, "--reuid=nobody", "--regid=nogroup", "--clear-groups"};
   }
   for (const std::string& word : SplitWords(Env("MIRTALON_E2E_RUNNER"))) {
     command.push_back(word);
@@ -174,7 +182,8 @@ RunResult E2eTest::Run(const std::vector<std::string>& args,
   command.push_back(Program());
   command.insert(command.end(), args.begin(), args.end());
   std::vector<char*> argv;
-  for (std::string& word : command) argv.push_back(word.data());
+  for (std::string& word : command)
+    argv.push_back(word.data());
   argv.push_back(nullptr);
 
   int out_pipe[2] = {-1, -1};
@@ -210,17 +219,18 @@ RunResult E2eTest::Run(const std::vector<std::string>& args,
     return result;
   }
   if (pid == 0) {
-    if (chdir(cwd.c_str()) != 0) _exit(126);
+    if (chdir(cwd.c_str()) != 0)
+      _exit(126);
     switch (options.out) {
-      case Stdout::kCapture:
-        dup2(out_pipe[1], 1);
-        break;
-      case Stdout::kDevFull:
-        dup2(full_fd, 1);
-        break;
-      case Stdout::kClosed:
-        close(1);
-        break;
+    case Stdout::kCapture:
+      dup2(out_pipe[1], 1);
+      break;
+    case Stdout::kDevFull:
+      dup2(full_fd, 1);
+      break;
+    case Stdout::kClosed:
+      close(1);
+      break;
     }
     dup2(err_pipe[1], 2);
     if (input_fd >= 0) {
@@ -234,18 +244,23 @@ RunResult E2eTest::Run(const std::vector<std::string>& args,
       signal(SIGXFSZ, SIG_IGN);
       const rlim_t size = static_cast<rlim_t>(options.file_size_limit);
       rlimit limit = {size, size};
-      if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(126);
+      if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
+        _exit(126);
     }
     signal(SIGPIPE, SIG_DFL);
     execvp(argv[0], argv.data());
     _exit(127);
   }
 
-  if (full_fd >= 0) close(full_fd);
-  if (input_fd >= 0) close(input_fd);
+  if (full_fd >= 0)
+    close(full_fd);
+  if (input_fd >= 0)
+    close(input_fd);
   close(err_pipe[1]);
-  if (out_pipe[1] >= 0) close(out_pipe[1]);
-  if (in_pipe[0] >= 0) close(in_pipe[0]);
+  if (out_pipe[1] >= 0)
+    close(out_pipe[1]);
+  if (in_pipe[0] >= 0)
+    close(in_pipe[0]);
 
   // Feed the input and drain both outputs together, so that neither side
   // blocks on a full pipe.
@@ -265,8 +280,10 @@ RunResult E2eTest::Run(const std::vector<std::string>& args,
   char buffer[65536];
   while (out_fd >= 0 || err_fd >= 0) {
     std::vector<pollfd> fds;
-    if (out_fd >= 0) fds.push_back({out_fd, POLLIN, 0});
-    if (err_fd >= 0) fds.push_back({err_fd, POLLIN, 0});
+    if (out_fd >= 0)
+      fds.push_back({out_fd, POLLIN, 0});
+    if (err_fd >= 0)
+      fds.push_back({err_fd, POLLIN, 0});
     if (in_pipe[1] >= 0 && !to_write.empty()) {
       fds.push_back({in_pipe[1], POLLOUT, 0});
     }
@@ -274,19 +291,23 @@ RunResult E2eTest::Run(const std::vector<std::string>& args,
                     deadline - std::chrono::steady_clock::now())
                     .count();
     if (left <= 0) {
-      ADD_FAILURE() << "the program did not end within "
-                    << options.timeout_ms << " ms";
+      ADD_FAILURE() << "the program did not end within " << options.timeout_ms
+                    << " ms";
       kill(pid, SIGKILL);
       break;
     }
     int ready = poll(fds.data(), fds.size(), static_cast<int>(left));
-    if (ready < 0 && errno == EINTR) continue;
+    if (ready < 0 && errno == EINTR)
+      continue;
     for (const pollfd& p : fds) {
-      if (p.revents == 0) continue;
+      if (p.revents == 0)
+        continue;
       if (p.fd == in_pipe[1]) {
         ssize_t n = write(p.fd, to_write.data(), to_write.size());
-        if (n > 0) to_write.remove_prefix(static_cast<size_t>(n));
-        if (n < 0 && errno == EAGAIN) continue;
+        if (n > 0)
+          to_write.remove_prefix(static_cast<size_t>(n));
+        if (n < 0 && errno == EAGAIN)
+          continue;
         if (n < 0 || (to_write.empty() && !options.keep_input_open)) {
           close(in_pipe[1]);
           in_pipe[1] = -1;
@@ -303,9 +324,12 @@ RunResult E2eTest::Run(const std::vector<std::string>& args,
       }
     }
   }
-  if (out_fd >= 0) close(out_fd);
-  if (err_fd >= 0) close(err_fd);
-  if (in_pipe[1] >= 0) close(in_pipe[1]);
+  if (out_fd >= 0)
+    close(out_fd);
+  if (err_fd >= 0)
+    close(err_fd);
+  if (in_pipe[1] >= 0)
+    close(in_pipe[1]);
 
   int status = 0;
   while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
@@ -334,14 +358,13 @@ std::string E2eTest::Program() {
   }
   if (program[0] != '/') {
     char resolved[PATH_MAX];
-    if (realpath(program.c_str(), resolved) != nullptr) program = resolved;
+    if (realpath(program.c_str(), resolved) != nullptr)
+      program = resolved;
   }
   return program;
 }
 
-bool E2eTest::UnderWine() {
-  return !Env("MIRTALON_E2E_RUNNER").empty();
-}
+bool E2eTest::UnderWine() { return !Env("MIRTALON_E2E_RUNNER").empty(); }
 
 bool E2eTest::CanRunAsNobody() {
   return !UnderWine() && geteuid() == 0 && access(kSetpriv, X_OK) == 0;

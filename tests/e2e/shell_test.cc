@@ -24,13 +24,14 @@ std::string Report(const std::string& kind, const std::string& message) {
 }
 
 std::string Done(const std::string& input, const std::string& output) {
-  return "wczytywanie pliku roz: " + input + "\r\nzapisywanie pliku srj: " +
-         output + "\r\nwykonano\r\n";
+  return "wczytywanie pliku roz: " + input +
+         "\r\nzapisywanie pliku srj: " + output + "\r\nwykonano\r\n";
 }
 
 std::string Join(const std::vector<std::string>& args) {
   std::string text;
-  for (const std::string& arg : args) text += "[" + arg + "]";
+  for (const std::string& arg : args)
+    text += "[" + arg + "]";
   return text;
 }
 
@@ -99,7 +100,10 @@ TEST_F(ShellTest, OptionErrors) {
 
 TEST_F(ShellTest, HelpShowsUsageWithWholeProgramPath) {
   static const std::vector<std::string> kCases[] = {
-      {"-h"}, {"--help"}, {"plan.roz", "-h"}, {"-h", "plan.roz"},
+      {"-h"},
+      {"--help"},
+      {"plan.roz", "-h"},
+      {"-h", "plan.roz"},
       {"plan.roz", "--help", "x"},
   };
   for (const auto& args : kCases) {
@@ -187,7 +191,8 @@ TEST_F(ShellTest, WaitReadsOneLine) {
 }
 
 TEST_F(ShellTest, FailedReadOfStandardInputIsReported) {
-  if (UnderWine()) GTEST_SKIP() << "a directory as standard input is POSIX";
+  if (UnderWine())
+    GTEST_SKIP() << "a directory as standard input is POSIX";
   RunOptions options;
   options.input_path = dir();  // reading a directory fails with EISDIR
   const RunResult r = Run({}, options);
@@ -232,14 +237,14 @@ TEST_F(ShellTest, UnreadableInput) {
 TEST_F(ShellTest, OutputCannotBeCreated) {
   MakeDirs("plan.srj");  // the rename over a directory fails, for root too
   const RunResult r = Run({"plan.roz"});
-  EXPECT_EQ("wczytywanie pliku roz: plan.roz\r\n"
-            "zapisywanie pliku srj: plan.srj\r\n" +
-                Report("EFCreateError",
-                       UnderWine() ? "Unable to create file \"plan.srj\""
-                                   : "Unable to create file \"plan.srj\": "
-                                     "Is a directory"),
-            UnderWine() ? r.out.substr(0, r.out.find("\": ") + 1) + ".\r\n"
-                        : r.out);
+  EXPECT_EQ(
+      "wczytywanie pliku roz: plan.roz\r\n"
+      "zapisywanie pliku srj: plan.srj\r\n" +
+          Report("EFCreateError", UnderWine()
+                                      ? "Unable to create file \"plan.srj\""
+                                      : "Unable to create file \"plan.srj\": "
+                                        "Is a directory"),
+      UnderWine() ? r.out.substr(0, r.out.find("\": ") + 1) + ".\r\n" : r.out);
   EXPECT_EQ(1, r.exit_code);
   EXPECT_EQ(std::vector<std::string>{}, List("plan.srj"));
   EXPECT_EQ((std::vector<std::string>{"katalog", "plan.roz", "plan.srj"}),
@@ -258,27 +263,30 @@ TEST_F(ShellTest, ReadOnlyDirectoryKeepsExistingOutput) {
   WriteFile("ro/plan.srj", "old output\r\n");
   ASSERT_EQ(0, chmod(Path("ro").c_str(), 0555));
   const RunResult r = Run({"ro/plan.roz"}, options);
-  EXPECT_EQ("wczytywanie pliku roz: ro/plan.roz\r\n"
-            "zapisywanie pliku srj: ro/plan.srj\r\n" +
-                Report("EFCreateError",
-                       "Unable to create file \"ro/plan.srj\": "
-                       "Permission denied"),
-            r.out);
+  EXPECT_EQ(
+      "wczytywanie pliku roz: ro/plan.roz\r\n"
+      "zapisywanie pliku srj: ro/plan.srj\r\n" +
+          Report("EFCreateError",
+                 "Unable to create file \"ro/plan.srj\": "
+                 "Permission denied"),
+      r.out);
   EXPECT_EQ(1, r.exit_code);
   EXPECT_EQ("old output\r\n", ReadFile("ro/plan.srj"));
   EXPECT_EQ((std::vector<std::string>{"plan.roz", "plan.srj"}), List("ro"));
 }
 
 TEST_F(ShellTest, WriteErrorKeepsExistingOutput) {
-  if (UnderWine()) GTEST_SKIP() << "a file size limit is POSIX";
+  if (UnderWine())
+    GTEST_SKIP() << "a file size limit is POSIX";
   WriteFile("plan.srj", "old output\r\n");
   RunOptions options;
   options.file_size_limit = 10;  // the document is 27 bytes
   const RunResult r = Run({"plan.roz"}, options);
-  EXPECT_EQ("wczytywanie pliku roz: plan.roz\r\n"
-            "zapisywanie pliku srj: plan.srj\r\n" +
-                Report("EWriteError", "Stream write error"),
-            r.out);
+  EXPECT_EQ(
+      "wczytywanie pliku roz: plan.roz\r\n"
+      "zapisywanie pliku srj: plan.srj\r\n" +
+          Report("EWriteError", "Stream write error"),
+      r.out);
   EXPECT_EQ(1, r.exit_code);
   EXPECT_EQ("old output\r\n", ReadFile("plan.srj"));
   EXPECT_EQ((std::vector<std::string>{"katalog", "plan.roz", "plan.srj"}),
@@ -288,9 +296,13 @@ TEST_F(ShellTest, WriteErrorKeepsExistingOutput) {
 // Standard output on a full device or closed: the report cannot be written
 // either, so the notice goes to standard error and the exit code is 217.
 TEST_F(ShellTest, UnusableStandardOutput) {
-  if (UnderWine()) GTEST_SKIP() << "/dev/full and a closed descriptor 1";
+  if (UnderWine())
+    GTEST_SKIP() << "/dev/full and a closed descriptor 1";
   static const std::vector<std::string> kCases[] = {
-      {}, {"-x"}, {"-h"}, {"plan.roz"},
+      {},
+      {"-x"},
+      {"-h"},
+      {"plan.roz"},
   };
   for (Stdout out : {Stdout::kDevFull, Stdout::kClosed}) {
     for (const auto& args : kCases) {

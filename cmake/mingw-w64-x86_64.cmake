@@ -37,9 +37,7 @@ if(MINGW_WINE)
   set(CMAKE_CROSSCOMPILING_EMULATOR ${MINGW_WINE})
 endif()
 
-# Two false alarms of g++ 12 at -O3 that would stop the build as errors:
-# mingw's libstdc++ lets it assume that std::to_chars may fill a buffer to
-# its very end, so it warns about the separator written after a number that
-# is known to fit; and it sees overlapping copies in std::string
-# concatenation (GCC bug 105651). The native debug build keeps both on.
-set(CMAKE_CXX_FLAGS_INIT "-Wno-stringop-overflow -Wno-restrict")
+# mingw's libstdc++ lets g++ 12 assume that std::to_chars may fill a buffer
+# to its very end, so at -O3 it warns about the separator written after a
+# number that is known to fit. The native build keeps this warning on.
+set(CMAKE_CXX_FLAGS_INIT "-Wno-stringop-overflow")

@@ -203,6 +203,11 @@ RunResult E2eTest::Run(const std::vector<std::string>& args,
       ADD_FAILURE() << options.input_path << ": " << std::strerror(errno);
       return result;
     }
+  } else if (!options.input && UnderWine()) {
+    // wine gives a closed descriptor 0 to the first file it opens itself,
+    // and the program would read that; the null device is the nearest to a
+    // Windows process started without standard input.
+    input_fd = open("/dev/null", O_RDONLY | O_CLOEXEC);
   }
   if (options.out == Stdout::kDevFull) {
     full_fd = open("/dev/full", O_WRONLY | O_CLOEXEC);

@@ -31,7 +31,7 @@ enum class Stdout {
 struct RunOptions {
   Stdout out = Stdout::kCapture;
   /// Bytes fed to standard input, then end of input. When absent,
-  /// descriptor 0 is closed (not /dev/null).
+  /// descriptor 0 is closed (not /dev/null; under wine it is /dev/null).
   std::optional<std::string> input;
   /// Start the program as user nobody (setpriv), so that file modes bind.
   /// Only possible when the tests run as root; see CanRunAsNobody().

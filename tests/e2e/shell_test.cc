@@ -37,6 +37,17 @@ std::string Join(const std::vector<std::string>& args) {
 
 class ShellTest : public E2eTest {
  protected:
+  // The program's full path as the program shows it: under wine the root
+  // of the file system is drive Z: and the separator a backslash.
+  static std::string ProgramAsItSeesItself() {
+    if (!UnderWine()) return Program();
+    std::string path = "Z:" + Program();
+    for (char& c : path) {
+      if (c == '/') c = '\\';
+    }
+    return path;
+  }
+
   void SetUp() override {
     E2eTest::SetUp();
     WriteFile("plan.roz", "");
@@ -109,12 +120,7 @@ TEST_F(ShellTest, HelpShowsUsageWithWholeProgramPath) {
   for (const auto& args : kCases) {
     SCOPED_TRACE(Join(args));
     const RunResult r = Run(args);
-    if (UnderWine()) {  // the path is the Windows form of Program()
-      EXPECT_EQ(0u, r.out.rfind("Usage: ", 0)) << r.out;
-      EXPECT_EQ(" -h\r\n", r.out.substr(r.out.size() - 5));
-    } else {
-      EXPECT_EQ("Usage: " + Program() + " -h\r\n", r.out);
-    }
+    EXPECT_EQ("Usage: " + ProgramAsItSeesItself() + " -h\r\n", r.out);
     EXPECT_EQ("", r.err);
     EXPECT_EQ(0, r.exit_code);
     EXPECT_FALSE(Exists("plan.srj"));
@@ -191,14 +197,17 @@ TEST_F(ShellTest, WaitReadsOneLine) {
 }
 
 TEST_F(ShellTest, FailedReadOfStandardInputIsReported) {
-  if (UnderWine())
-    GTEST_SKIP() << "a directory as standard input is POSIX";
   RunOptions options;
   options.input_path = dir();  // reading a directory fails with EISDIR
   const RunResult r = Run({}, options);
+  // Windows knows no such error: wine makes it an invalid function.
   EXPECT_EQ(std::string(kInstruction) +
                 Report("EInOutError",
-                       "Unable to read from standard input: Is a directory"),
+                       UnderWine()
+                           ? "Unable to read from standard input: Invalid "
+                             "argument"
+                           : "Unable to read from standard input: Is a "
+                             "directory"),
             r.out);
   EXPECT_EQ(1, r.exit_code);
 }
@@ -276,8 +285,6 @@ TEST_F(ShellTest, ReadOnlyDirectoryKeepsExistingOutput) {
 }
 
 TEST_F(ShellTest, WriteErrorKeepsExistingOutput) {
-  if (UnderWine())
-    GTEST_SKIP() << "a file size limit is POSIX";
   WriteFile("plan.srj", "old output\r\n");
   RunOptions options;
   options.file_size_limit = 10;  // the document is 27 bytes
@@ -296,8 +303,6 @@ TEST_F(ShellTest, WriteErrorKeepsExistingOutput) {
 // Standard output on a full device or closed: the report cannot be written
 // either, so the notice goes to standard error and the exit code is 217.
 TEST_F(ShellTest, UnusableStandardOutput) {
-  if (UnderWine())
-    GTEST_SKIP() << "/dev/full and a closed descriptor 1";
   static const std::vector<std::string> kCases[] = {
       {},
       {"-x"},

@@ -42,20 +42,24 @@ void TMirtalon::DoRun() {
       common::FileExists(ParamStr(1))) {
     std::string FNAME = ParamStr(1);
     base::WriteLine("wczytywanie pliku roz: " + FNAME);
-    convert::Converter converter;
     {
       // The input lines live only while they are converted.
       roz::LineList SL;
       roz::Load(SL, FNAME);
-      // The output runs to about 1.6 times the input; one reservation
-      // keeps the document from moving while it grows.
-      converter.document().Reserve(SL.text_size() + SL.text_size() * 3 / 4 +
-                                   256);
+      // The document streams into a temporary file beside the output as the
+      // lines are converted. It takes the output's place only after the
+      // saving line; a failed run removes it and leaves the output as it
+      // was. A failure to create or write it is raised at that point too.
+      common::AtomicFile output(srj::OutputName(FNAME));
+      convert::Converter converter;
+      converter.document().StreamTo(&output);
       converter.ConvertLines(SL);
+      SL.Clear();
+      FNAME = srj::OutputName(FNAME);
+      base::WriteLine("zapisywanie pliku srj: " + FNAME);
+      converter.document().Flush();
+      output.Commit();
     }
-    FNAME = srj::OutputName(FNAME);
-    base::WriteLine("zapisywanie pliku srj: " + FNAME);
-    srj::Save(converter.document(), FNAME);
     OK = true;
     base::WriteLine("wykonano");
     base::WaitForEnter();

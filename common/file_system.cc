@@ -4,6 +4,7 @@
 #include "common/file_system.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,6 +12,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -110,6 +112,10 @@ class TempFile {
   std::string path_;
 };
 
+void Unmap(const char* data, size_t size) {
+  munmap(const_cast<char*>(data), size);
+}
+
 }  // namespace
 
 bool FileExists(const std::string& path) {
@@ -117,20 +123,28 @@ bool FileExists(const std::string& path) {
   return stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
 }
 
-std::string ReadWholeFile(const std::string& path) {
+FileContents ReadWholeFile(const std::string& path) {
   int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
     int error = errno;
     throw AppError(kOpenError, "Unable to open file \"" + path +
                                    "\": " + SystemText(error));
   }
+  struct stat st;
+  const bool has_size = fstat(fd, &st) == 0 && st.st_size > 0;
+  // A regular file is mapped: its bytes stay in the system's cache and are
+  // neither copied nor held twice.
+  if (has_size && S_ISREG(st.st_mode)) {
+    const size_t size = static_cast<size_t>(st.st_size);
+    void* data = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+    if (data != MAP_FAILED) {
+      close(fd);
+      return FileContents(static_cast<const char*>(data), size, Unmap);
+    }
+  }
   // One byte more than the size, so the read that meets the end needs no
   // growth; a file that grows or a pipe is still read to its end.
-  struct stat st;
-  size_t capacity = 65536;
-  if (fstat(fd, &st) == 0 && st.st_size > 0) {
-    capacity = static_cast<size_t>(st.st_size) + 1;
-  }
+  size_t capacity = has_size ? static_cast<size_t>(st.st_size) + 1 : 65536;
   std::string bytes(capacity, '\0');
   size_t size = 0;
   for (;;) {
@@ -145,19 +159,40 @@ std::string ReadWholeFile(const std::string& path) {
   }
   bytes.resize(size);
   close(fd);
-  return bytes;
+  return FileContents(std::move(bytes));
 }
 
-void WriteFileAtomically(const std::string& path, std::string_view data) {
+struct AtomicFile::Impl {
+  std::string target;
   TempFile temp;
-  if (!temp.Create(DirectoryPrefix(path)))
-    ThrowCreateError(path, errno);
-  if (!temp.Write(data))
+  int create_error = 0;  // errno of a failed creation
+  bool write_failed = false;
+};
+
+AtomicFile::AtomicFile(std::string path) : impl_(std::make_unique<Impl>()) {
+  impl_->target = std::move(path);
+  if (!impl_->temp.Create(DirectoryPrefix(impl_->target)))
+    impl_->create_error = errno != 0 ? errno : EEXIST;
+}
+
+AtomicFile::~AtomicFile() = default;
+
+void AtomicFile::Write(std::string_view data) {
+  if (impl_->create_error != 0 || impl_->write_failed)
+    return;
+  if (!impl_->temp.Write(data))
+    impl_->write_failed = true;
+}
+
+void AtomicFile::Commit() {
+  if (impl_->create_error != 0)
+    ThrowCreateError(impl_->target, impl_->create_error);
+  if (impl_->write_failed)
     ThrowWriteError();
-  if (!temp.Close())
+  if (!impl_->temp.Close())
     ThrowWriteError();
-  if (!temp.RenameTo(path))
-    ThrowCreateError(path, errno);
+  if (!impl_->temp.RenameTo(impl_->target))
+    ThrowCreateError(impl_->target, errno);
 }
 
 }  // namespace common

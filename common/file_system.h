@@ -3,8 +3,11 @@
 #ifndef COMMON_FILE_SYSTEM_H_
 #define COMMON_FILE_SYSTEM_H_
 
+#include <memory>
 #include <string>
 #include <string_view>
+
+#include "common/file_contents.h"
 
 namespace common {
 
@@ -15,16 +18,45 @@ bool FileExists(const std::string& path);
 /// Reads the whole file. A read that fails after the open ends the reading
 /// as the end of the file would. Throws AppError kOpenError with
 /// "Unable to open file \"PATH\": SYSTEM TEXT" when it cannot be opened.
-std::string ReadWholeFile(const std::string& path);
+FileContents ReadWholeFile(const std::string& path);
 
-/// Writes \a data to \a path atomically: a new temporary file with a short
-/// name of its own in the same directory, flushed and closed, then renamed
-/// over the target. On any failure the temporary file is removed and an
-/// existing target stays exactly as it was. Throws AppError kCreateError
-/// "Unable to create file \"PATH\": SYSTEM TEXT" when the temporary file
-/// cannot be created or the rename fails, kWriteError "Stream write error"
-/// when the data cannot be written whole.
-void WriteFileAtomically(const std::string& path, std::string_view data);
+/// A file written in pieces that takes the place of its target only when
+/// it is complete: a new temporary file with a short name of its own in the
+/// target's directory, flushed and closed, then renamed over the target. On
+/// any failure, and when it is dropped without Commit, the temporary file is
+/// removed and an existing target stays exactly as it was.
+class AtomicFile {
+ public:
+  /// Creates the temporary file for target \a path. A failure is kept and
+  /// raised by Commit, so that the caller decides when it is reported.
+  explicit AtomicFile(std::string path);
+  AtomicFile(const AtomicFile&) = delete;
+  AtomicFile& operator=(const AtomicFile&) = delete;
+  ~AtomicFile();
+
+  /// Appends \a data. After a failure nothing more is written; the failure
+  /// is raised by Commit.
+  void Write(std::string_view data);
+
+  /// Closes the file and renames it over the target. Throws the first
+  /// failure: kCreateError "Unable to create file \"PATH\": SYSTEM TEXT"
+  /// when the temporary file could not be created or the rename fails,
+  /// kWriteError "Stream write error" when the data could not be written
+  /// whole.
+  void Commit();
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+/// Writes \a data to \a path through an AtomicFile.
+inline void WriteFileAtomically(const std::string& path,
+                                std::string_view data) {
+  AtomicFile file(path);
+  file.Write(data);
+  file.Commit();
+}
 
 }  // namespace common
 

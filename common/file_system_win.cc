@@ -5,8 +5,10 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "common/error.h"
 #include "common/file_system.h"
@@ -101,24 +103,6 @@ class Handle {
   HANDLE handle_;
 };
 
-// Deletes the temporary file unless the rename took it over.
-class TemporaryFileGuard {
- public:
-  explicit TemporaryFileGuard(const std::u16string& path) : path_(path) {}
-  TemporaryFileGuard(const TemporaryFileGuard&) = delete;
-  TemporaryFileGuard& operator=(const TemporaryFileGuard&) = delete;
-  ~TemporaryFileGuard() {
-    if (!released_) {
-      DeleteFileW(Wide(path_));
-    }
-  }
-  void Release() { released_ = true; }
-
- private:
-  const std::u16string& path_;
-  bool released_ = false;
-};
-
 // The directory part of \a path with its separator ("" for a bare name,
 // "C:" for a drive-relative one).
 std::string DirectoryOf(const std::string& path) {
@@ -163,7 +147,7 @@ bool FileExists(const std::string& path) {
   return (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
-std::string ReadWholeFile(const std::string& path) {
+FileContents ReadWholeFile(const std::string& path) {
   Handle file(CreateFileW(Wide(SystemPath(path)), GENERIC_READ,
                           FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                           OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
@@ -186,53 +170,81 @@ std::string ReadWholeFile(const std::string& path) {
     }
     data.append(chunk, got);
   }
-  return data;
+  return FileContents(std::move(data));
 }
 
-void WriteFileAtomically(const std::string& path, std::string_view data) {
-  const std::string directory = DirectoryOf(path);
+struct AtomicFile::Impl {
+  std::string target;
   std::u16string temporary;
+  HANDLE file = INVALID_HANDLE_VALUE;
+  DWORD create_error = 0;  // the system's code for a failed creation
+  bool write_failed = false;
+  bool committed = false;
+};
+
+AtomicFile::AtomicFile(std::string path) : impl_(std::make_unique<Impl>()) {
+  impl_->target = std::move(path);
+  const std::string directory = DirectoryOf(impl_->target);
   uint32_t seed = GetCurrentProcessId() * 2654435761u ^ GetTickCount();
-  HANDLE created = INVALID_HANDLE_VALUE;
   for (int attempt = 0; attempt < 100;
        ++attempt, seed = seed * 1664525u + 1013904223u) {
-    temporary = SystemPath(directory + HexName(seed));
-    created = CreateFileW(Wide(temporary), GENERIC_WRITE, 0, nullptr,
-                          CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (created != INVALID_HANDLE_VALUE) {
-      break;
+    impl_->temporary = SystemPath(directory + HexName(seed));
+    impl_->file = CreateFileW(Wide(impl_->temporary), GENERIC_WRITE, 0,
+                              nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
+                              nullptr);
+    if (impl_->file != INVALID_HANDLE_VALUE) {
+      return;
     }
     const DWORD code = GetLastError();
     if (code != ERROR_FILE_EXISTS && code != ERROR_ALREADY_EXISTS) {
-      ThrowCreateError(path, code);
+      impl_->create_error = code;
+      return;
     }
   }
-  if (created == INVALID_HANDLE_VALUE) {
-    ThrowCreateError(path, ERROR_FILE_EXISTS);
-  }
-  TemporaryFileGuard guard(temporary);
-  Handle file(created);
+  impl_->create_error = ERROR_FILE_EXISTS;
+}
 
-  bool written = true;
-  while (written && !data.empty()) {
+AtomicFile::~AtomicFile() {
+  if (impl_->file != INVALID_HANDLE_VALUE) {
+    CloseHandle(impl_->file);
+  }
+  if (impl_->create_error == 0 && !impl_->committed) {
+    DeleteFileW(Wide(impl_->temporary));
+  }
+}
+
+void AtomicFile::Write(std::string_view data) {
+  if (impl_->create_error != 0 || impl_->write_failed) {
+    return;
+  }
+  while (!data.empty()) {
     const DWORD part =
         data.size() > 0x40000000 ? 0x40000000 : static_cast<DWORD>(data.size());
     DWORD done = 0;
-    written = WriteFile(file.get(), data.data(), part, &done, nullptr) != 0 &&
-              done != 0;
+    if (!WriteFile(impl_->file, data.data(), part, &done, nullptr) ||
+        done == 0) {
+      impl_->write_failed = true;
+      return;
+    }
     data.remove_prefix(done);
   }
-  written = written && FlushFileBuffers(file.get()) != 0;
-  written = file.Close() && written;
+}
+
+void AtomicFile::Commit() {
+  if (impl_->create_error != 0) {
+    ThrowCreateError(impl_->target, impl_->create_error);
+  }
+  bool written = !impl_->write_failed && FlushFileBuffers(impl_->file) != 0;
+  written = CloseHandle(impl_->file) != 0 && written;
+  impl_->file = INVALID_HANDLE_VALUE;
   if (!written) {
     throw AppError(kWriteError, "Stream write error");
   }
-
-  if (!MoveFileExW(Wide(temporary), Wide(SystemPath(path)),
+  if (!MoveFileExW(Wide(impl_->temporary), Wide(SystemPath(impl_->target)),
                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-    ThrowCreateError(path, GetLastError());
+    ThrowCreateError(impl_->target, GetLastError());
   }
-  guard.Release();
+  impl_->committed = true;
 }
 
 }  // namespace common

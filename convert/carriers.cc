@@ -1,7 +1,11 @@
 // convert/carriers.cc
 #include "convert/carriers.h"
 
+#include <bit>
+#include <cstddef>
+#include <cstdint>
 #include <iterator>
+#include <string>
 
 namespace convert {
 
@@ -100,26 +104,96 @@ constexpr Carrier kCarriers[] = {
 };
 
 static_assert(std::size(kCarriers) == 82);
+static_assert(std::size(kCarriers) <= 128, "the ending masks hold 128 entries");
+
+}  // namespace
+
+namespace {
+
+// For every byte, the table entries whose code ends with it, one bit per
+// entry in table order (entry i is bit i % 64 of word i / 64).
+struct EndingMasks {
+  uint64_t bits[256][2] = {};
+};
+
+constexpr EndingMasks MakeEndingMasks() {
+  EndingMasks masks;
+  for (size_t i = 0; i < std::size(kCarriers); ++i) {
+    const auto last = static_cast<unsigned char>(kCarriers[i].code.back());
+    masks.bits[last][i / 64] |= uint64_t{1} << (i % 64);
+  }
+  return masks;
+}
+
+constexpr EndingMasks kEndingMasks = MakeEndingMasks();
+
+// The first entry at or after \a from whose code ends with \a last, or the
+// table size.
+size_t NextEndingWith(char last, size_t from) {
+  const uint64_t(&bits)[2] =
+      kEndingMasks.bits[static_cast<unsigned char>(last)];
+  for (size_t word = from / 64; word < 2; ++word) {
+    uint64_t candidates = bits[word];
+    if (word == from / 64) {
+      candidates &= ~uint64_t{0} << (from % 64);
+    }
+    if (candidates != 0) {
+      return word * 64 + static_cast<size_t>(std::countr_zero(candidates));
+    }
+  }
+  return std::size(kCarriers);
+}
+
+// Byte by byte from the end: codes are one or two bytes, too short to be
+// worth a library compare.
+bool EndsWith(std::string_view text, std::string_view code) {
+  if (code.size() > text.size()) {
+    return false;
+  }
+  const size_t shift = text.size() - code.size();
+  for (size_t i = code.size(); i-- > 0;) {
+    if (text[shift + i] != code[i]) {
+      return false;
+    }
+  }
+  return true;
+}
 
 }  // namespace
 
 void PRZEW(TPociagROZ& POCIAG, std::string_view ASKR, std::string_view ANAZWA) {
   std::string& rodzaj = POCIAG.RODZAJ;
-  if (ASKR.empty() || ASKR.size() > rodzaj.size()) {
+  // A code that is not at the end cannot match; this rules out nearly every
+  // entry before any search.
+  if (ASKR.empty() || !EndsWith(rodzaj, ASKR)) {
     return;
   }
   // Only the first occurrence counts: a code that also stands earlier in
   // the category does not match at its end.
   const size_t p = rodzaj.find(ASKR);
-  if (p != std::string::npos && p + ASKR.size() == rodzaj.size()) {
+  if (p + ASKR.size() == rodzaj.size()) {
     rodzaj.resize(p);
     POCIAG.PRZEWOZNIK.assign(ANAZWA);
   }
 }
 
 void POPRPRZEW(TPociagROZ& POCIAG) {
-  for (const Carrier& carrier : kCarriers) {
-    PRZEW(POCIAG, carrier.code, carrier.name);
+  // The same as PRZEW for every entry in table order, visiting only the
+  // entries whose code ends with the category's current last byte. A cut
+  // changes that byte, so the search goes on from the next entry with the
+  // new one.
+  const std::string& rodzaj = POCIAG.RODZAJ;
+  size_t i = 0;
+  while (!rodzaj.empty()) {
+    i = NextEndingWith(rodzaj.back(), i);
+    if (i == std::size(kCarriers)) {
+      break;
+    }
+    const Carrier& carrier = kCarriers[i];
+    if (EndsWith(rodzaj, carrier.code)) {
+      PRZEW(POCIAG, carrier.code, carrier.name);
+    }
+    ++i;
   }
 }
 

@@ -22,9 +22,6 @@ void Converter::ConvertLine(std::string_view line) {
 }
 
 void Converter::ConvertLines(const roz::LineList& SL) {
-  // An SRJ file is about twice the size of its ROZ file: the keys are
-  // written out and most values come back.
-  SRJ_.Reserve(SRJ_.text().size() + 2 * SL.text_size());
   const size_t count = SL.size();
   for (size_t i = 0; i < count; ++i) {
     try {

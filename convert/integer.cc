@@ -9,17 +9,19 @@ namespace convert {
 
 namespace {
 
-// Value of \a c as a digit of \a base, or -1.
-int DigitValue(char c, uint32_t base) {
-  int value = -1;
-  if (c >= '0' && c <= '9') {
-    value = c - '0';
-  } else if (base == 16 && c >= 'a' && c <= 'f') {
-    value = c - 'a' + 10;
-  } else if (base == 16 && c >= 'A' && c <= 'F') {
-    value = c - 'A' + 10;
+// Value of \a c as a digit: 0 to 9, 10 to 15 for the letters "a" to "f" in
+// either case, and more than 15 for anything else. A value at or above the
+// base is no digit of it.
+uint32_t DigitValue(char c) {
+  const uint32_t byte = static_cast<unsigned char>(c);
+  if (byte - '0' < 10u) {
+    return byte - '0';
   }
-  return value >= 0 && static_cast<uint32_t>(value) < base ? value : -1;
+  const uint32_t lower = byte | 0x20u;
+  if (lower - 'a' < 6u) {
+    return lower - 'a' + 10;
+  }
+  return 16;
 }
 
 }  // namespace
@@ -28,8 +30,25 @@ bool TryReadInteger(std::string_view text, int32_t& value) {
   if (text.size() > 255) {
     return false;
   }
-  size_t i = 0;
   const size_t n = text.size();
+  // Most columns are a few plain decimal digits, too few to overflow.
+  if (n - 1 < 9) {
+    uint32_t plain = 0;
+    size_t k = 0;
+    for (; k < n; ++k) {
+      const uint32_t digit =
+          static_cast<unsigned char>(text[k]) - uint32_t{'0'};
+      if (digit > 9) {
+        break;
+      }
+      plain = plain * 10 + digit;
+    }
+    if (k == n) {
+      value = static_cast<int32_t>(plain);
+      return true;
+    }
+  }
+  size_t i = 0;
   while (i < n && (text[i] == ' ' || text[i] == '\t')) {
     ++i;
   }
@@ -73,11 +92,11 @@ bool TryReadInteger(std::string_view text, int32_t& value) {
                                     : 2147483647u;
   uint64_t magnitude = 0;
   for (; i < n; ++i) {
-    const int digit = DigitValue(text[i], base);
-    if (digit < 0) {
+    const uint32_t digit = DigitValue(text[i]);
+    if (digit >= base) {
       return false;
     }
-    magnitude = magnitude * base + static_cast<uint64_t>(digit);
+    magnitude = magnitude * base + digit;
     if (magnitude > limit) {
       return false;
     }

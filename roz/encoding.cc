@@ -97,6 +97,12 @@ uint32_t Cp1250ToCodePoint(unsigned char byte) {
 }
 
 std::string Cp1250ToUtf8(std::string_view text) {
+  std::string out;
+  Cp1250ToUtf8(text, out);
+  return out;
+}
+
+void Cp1250ToUtf8(std::string_view text, std::string& out) {
   const auto* in = reinterpret_cast<const unsigned char*>(text.data());
   const size_t size = text.size();
   // Timetables are mostly ASCII, which goes a word at a time; the words
@@ -120,9 +126,11 @@ std::string Cp1250ToUtf8(std::string_view text) {
 
   // Every form is copied as 4 bytes; the 3 spare bytes at the end take the
   // overhang of the last one.
-  std::string out;
-  out.reserve(out_size + 3);
-  AdviseLargePages(out.data(), out.capacity());
+  if (out.capacity() < out_size + 3) {
+    std::string().swap(out);
+    out.reserve(out_size + 3);
+    AdviseLargePages(out.data(), out.capacity());
+  }
   out.resize(out_size + 3);
   char* p = out.data();
   for (size_t i = 0; i < words_end; i += 8) {
@@ -145,7 +153,6 @@ std::string Cp1250ToUtf8(std::string_view text) {
     p += form.size;
   }
   out.resize(out_size);
-  return out;
 }
 
 void RepairEncoding(std::string& text) {

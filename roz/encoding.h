@@ -15,6 +15,9 @@ uint32_t Cp1250ToCodePoint(unsigned char byte);
 /// UTF-8 form of Windows-1250 text, every byte converted.
 std::string Cp1250ToUtf8(std::string_view text);
 
+/// The same into \a out, which is replaced (its storage is reused).
+void Cp1250ToUtf8(std::string_view text, std::string& out);
+
 /// Leaves valid UTF-8 text as it is; converts any other text from
 /// Windows-1250 to UTF-8. Line breaks keep their places.
 void RepairEncoding(std::string& text);

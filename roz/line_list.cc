@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "common/error.h"
+#include "roz/encoding.h"
 
 namespace roz {
 
@@ -38,10 +39,18 @@ size_t FindBreak(const char* s, size_t from, size_t size) {
 }  // namespace
 
 void LineList::SetText(std::string text) {
-  text_ = std::move(text);
+  SetText(common::FileContents(std::move(text)), 0, false);
+}
+
+void LineList::SetText(common::FileContents contents, size_t skip,
+                       bool from_cp1250) {
+  contents_ = std::move(contents);
+  skip_ = skip < contents_.bytes().size() ? skip : contents_.bytes().size();
+  from_cp1250_ = from_cp1250;
   lines_.clear();
-  const char* s = text_.data();
-  const size_t size = text_.size();
+  const std::string_view whole = text();
+  const char* s = whole.data();
+  const size_t size = whole.size();
   size_t p = 0;
   while (p < size) {
     size_t q = FindBreak(s, p, size);
@@ -58,25 +67,29 @@ std::string_view LineList::Line(size_t index) const {
   if (index >= lines_.size()) {
     common::ThrowListIndexError(static_cast<int64_t>(index));
   }
-  const Span& line = lines_[index];
-  return std::string_view(text_.data() + line.begin, line.size);
+  const Span& span = lines_[index];
+  const std::string_view line = text().substr(span.begin, span.size);
+  if (!from_cp1250_) {
+    return line;
+  }
+  Cp1250ToUtf8(line, converted_);
+  return converted_;
 }
 
 std::string LineList::Join() const {
-  size_t size = 0;
-  for (const Span& line : lines_)
-    size += line.size + 2;
   std::string out;
-  out.reserve(size);
-  for (const Span& line : lines_) {
-    out.append(text_, line.begin, line.size);
+  for (size_t i = 0; i < lines_.size(); ++i) {
+    out.append(Line(i));
     out.append("\r\n");
   }
   return out;
 }
 
 void LineList::Clear() {
-  text_.clear();
+  contents_.Reset();
+  skip_ = 0;
+  from_cp1250_ = false;
+  converted_.clear();
   lines_.clear();
 }
 

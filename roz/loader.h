@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/file_contents.h"
 #include "roz/line_list.h"
 
 namespace roz {
@@ -14,13 +15,17 @@ namespace roz {
 /// bytes kept; any other file is its own text.
 std::string DecodeByteOrderMark(std::string bytes);
 
-/// Reads the file at \a path whole, decodes its byte order mark, brings it
-/// to UTF-8 (RepairEncoding) and splits it into \a lines. Throws the open
-/// error when the file cannot be opened.
+/// Reads the file at \a path whole, decodes its byte order mark and splits
+/// it into \a lines, which read as UTF-8: valid UTF-8 stays as it is, any
+/// other text is taken as Windows-1250. Throws the open error when the file
+/// cannot be opened.
 void Load(LineList& lines, const std::string& path);
 
-/// The same from bytes already in memory (used by Load, tests and fuzzers).
+/// The same from bytes already in memory (tests and fuzzers).
 void LoadFromBytes(LineList& lines, std::string bytes);
+
+/// The same from the contents of a file already read.
+void LoadContents(LineList& lines, common::FileContents contents);
 
 }  // namespace roz
 

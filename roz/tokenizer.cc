@@ -1,6 +1,11 @@
 // roz/tokenizer.cc
 #include "roz/tokenizer.h"
 
+#include <bit>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
 #include "common/error.h"
 
 namespace roz {
@@ -9,18 +14,45 @@ namespace {
 
 bool IsSeparator(char c) { return c == ' ' || c == '\r' || c == '\n'; }
 
-}  // namespace
+bool IsQuote(char c) { return c == '"' || c == '\''; }
 
-void TokenList::Tokenize(std::string_view line) {
-  tokens_.clear();
-  // The line ends at its first NUL, as a NUL-terminated text would.
-  const size_t end = line.find('\0');
-  if (end != std::string_view::npos) {
-    line = line.substr(0, end);
+// Lines are scanned eight bytes at a time. Every byte that needs a decision
+// (space, CR, LF, NUL and both quotes) is below '('; other bytes below it
+// ('!', '#', '$', '%', '&', tab and the other control bytes) are rare in a
+// timetable and are looked at and passed over.
+constexpr unsigned kFirstPlainByte = '(';
+constexpr uint64_t kOnes = 0x0101010101010101u;
+constexpr uint64_t kHighBits = 0x8080808080808080u;
+
+// Bit 7 of each byte of the result is set exactly where that byte of \a x
+// is below kFirstPlainByte. No carry crosses from one byte to the next: the
+// sum of the low seven bits and the offset stays below 0x100.
+uint64_t BytesToLookAt(uint64_t x) {
+  const uint64_t t = (x & ~kHighBits) + kOnes * (0x80 - kFirstPlainByte);
+  return ~(t | x) & kHighBits;
+}
+
+// Eight bytes from \a p with the first one lowest, whatever the machine's
+// byte order.
+uint64_t LoadWord(const char* p) {
+  uint64_t x = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(&x, p, sizeof x);
+  } else {
+    for (int i = 7; i >= 0; --i) {
+      x = (x << 8) | static_cast<unsigned char>(p[i]);
+    }
   }
+  return x;
+}
+
+// The general rules, for a line with quotes: \a line is already cut at its
+// first NUL and \a b is where a token may start outside any quote. Writes
+// the tokens from \a out on; returns the end of them.
+std::string_view* TokenizeQuoted(std::string_view line, size_t b,
+                                 std::string_view* out) {
   const size_t n = line.size();
-  size_t b = 0;
-  size_t c = 0;
+  size_t c = b;
   char quote = 0;
   while (c < n) {
     const char ch = line[c];
@@ -31,12 +63,12 @@ void TokenList::Tokenize(std::string_view line) {
       } else {
         quote = 0;
       }
-    } else if (quote == 0 && (ch == '"' || ch == '\'')) {
+    } else if (quote == 0 && IsQuote(ch)) {
       quote = ch;
     }
     if (quote == 0 && IsSeparator(line[c])) {
       if (c > b) {
-        tokens_.push_back(line.substr(b, c - b));
+        *out++ = line.substr(b, c - b);
       }
       ++c;
       b = c;
@@ -45,15 +77,68 @@ void TokenList::Tokenize(std::string_view line) {
     }
   }
   if (c > b) {
-    tokens_.push_back(line.substr(b, c - b));
+    *out++ = line.substr(b, c - b);
   }
+  return out;
 }
 
-std::string_view TokenList::At(size_t index) const {
-  if (index >= tokens_.size()) {
-    common::ThrowListIndexError(static_cast<int64_t>(index));
+}  // namespace
+
+void TokenList::Tokenize(std::string_view line) {
+  const char* const data = line.data();
+  const size_t n = line.size();
+  // Every token but the last is followed by a separator.
+  const size_t most = n / 2 + 1;
+  if (tokens_.size() < most) {
+    tokens_.resize(most);
   }
-  return tokens_[index];
+  std::string_view* const first = tokens_.data();
+  std::string_view* out = first;
+  // Where the current token starts.
+  size_t b = 0;
+  for (size_t block = 0; block < n; block += 8) {
+    uint64_t word;
+    if (n - block >= 8) {
+      word = LoadWord(data + block);
+    } else {
+      // The last bytes, padded with a byte that needs no decision.
+      char tail[8];
+      std::memset(tail, 'A', sizeof tail);
+      std::memcpy(tail, data + block, n - block);
+      word = LoadWord(tail);
+    }
+    for (uint64_t marks = BytesToLookAt(word); marks != 0; marks &= marks - 1) {
+      const size_t c = block + static_cast<size_t>(std::countr_zero(marks)) / 8;
+      const char ch = data[c];
+      if (IsSeparator(ch)) {
+        if (c > b) {
+          *out++ = std::string_view(data + b, c - b);
+        }
+        b = c + 1;
+      } else if (ch == '\0') {
+        // The line ends at its first NUL, as a NUL-terminated text would.
+        if (c > b) {
+          *out++ = std::string_view(data + b, c - b);
+        }
+        size_ = static_cast<size_t>(out - first);
+        return;
+      } else if (IsQuote(ch)) {
+        // No quote so far: the general rules take over from the current
+        // token, on the line cut at its first NUL.
+        out = TokenizeQuoted(line.substr(0, line.find('\0', c)), b, out);
+        size_ = static_cast<size_t>(out - first);
+        return;
+      }
+    }
+  }
+  if (n > b) {
+    *out++ = std::string_view(data + b, n - b);
+  }
+  size_ = static_cast<size_t>(out - first);
+}
+
+void TokenList::ThrowIndexError(size_t index) {
+  common::ThrowListIndexError(static_cast<int64_t>(index));
 }
 
 void DECSTR(std::string_view ASTR, std::string& out) {
@@ -61,11 +146,13 @@ void DECSTR(std::string_view ASTR, std::string& out) {
     out.clear();
     return;
   }
-  out.assign(ASTR);
-  for (char& ch : out) {
-    if (ch == '_') {
-      ch = ' ';
-    }
+  // One pass that copies and replaces; resize keeps the capacity.
+  const size_t n = ASTR.size();
+  out.resize(n);
+  char* const to = out.data();
+  for (size_t i = 0; i < n; ++i) {
+    const char ch = ASTR[i];
+    to[i] = ch == '_' ? ' ' : ch;
   }
 }
 

@@ -19,13 +19,24 @@ class TokenList {
   /// in the token, an unclosed quote runs to the end, a NUL ends the line.
   void Tokenize(std::string_view line);
 
-  size_t size() const { return tokens_.size(); }
+  size_t size() const { return size_; }
 
   /// Token \a index. Throws the list index error when the line has fewer.
-  std::string_view At(size_t index) const;
+  std::string_view At(size_t index) const {
+    if (index >= size_) [[unlikely]] {
+      ThrowIndexError(index);
+    }
+    return tokens_[index];
+  }
 
  private:
+  [[noreturn]] static void ThrowIndexError(size_t index);
+
+  // Room for as many tokens as the longest line so far can hold; the first
+  // size_ are those of the current line. The room only grows, so a line
+  // costs no check per token and no allocation.
   std::vector<std::string_view> tokens_;
+  size_t size_ = 0;
 };
 
 /// Decodes one ROZ value into \a out (replacing it): exactly "none" gives

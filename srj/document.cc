@@ -5,6 +5,14 @@
 
 namespace srj {
 
+namespace {
+
+// Pieces handed to the file: large enough for few writes, small enough to
+// stay in the cache and to keep the memory of the run small.
+constexpr size_t kPieceSize = size_t{1} << 20;
+
+}  // namespace
+
 Document::Document() {
   AppendLine(kVersionLine);
   AppendLine(std::string_view());
@@ -16,6 +24,22 @@ void Document::AppendLine(std::initializer_list<std::string_view> parts) {
   }
   text_.append("\r\n");
   ++line_count_;
+  if (file_ != nullptr && text_.size() >= kPieceSize) {
+    Flush();
+  }
+}
+
+void Document::StreamTo(common::AtomicFile* file) {
+  file_ = file;
+  text_.reserve(kPieceSize + kPieceSize / 2);
+  Flush();
+}
+
+void Document::Flush() {
+  if (file_ != nullptr) {
+    file_->Write(text_);
+    text_.clear();
+  }
 }
 
 void PropertyList::PARAM(std::string_view ANAZWA, std::string_view AWARTOSC) {

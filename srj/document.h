@@ -7,13 +7,18 @@
 #include <string>
 #include <string_view>
 
+namespace common {
+class AtomicFile;
+}  // namespace common
+
 namespace srj {
 
 /// First line of every SRJ file.
 inline constexpr std::string_view kVersionLine = "wersja mrj 1 utf8 tab 0";
 
 /// The SRJ document. Lines are only appended; the document is kept in its
-/// saved form (every line followed by CR LF) in one growing buffer.
+/// saved form (every line followed by CR LF) in one growing buffer, or, once
+/// it streams to a file, handed on to that file in pieces as it grows.
 class Document {
  public:
   /// A new document: the version line and an empty line.
@@ -23,18 +28,27 @@ class Document {
   void AppendLine(std::initializer_list<std::string_view> parts);
   void AppendLine(std::string_view line) { AppendLine({line}); }
 
+  /// From now on hands the text to \a file in pieces of about a megabyte;
+  /// the document then holds only what has not been handed on yet. The
+  /// file keeps any failure until it is committed.
+  void StreamTo(common::AtomicFile* file);
+
+  /// Hands what is left to the file given to StreamTo.
+  void Flush();
+
   /// Makes room for about \a bytes of text, so that a large document does
   /// not move while it grows.
   void Reserve(size_t bytes) { text_.reserve(bytes); }
 
   size_t line_count() const { return line_count_; }
 
-  /// The bytes of the saved file.
+  /// The bytes of the saved file (when streaming: those not handed on yet).
   const std::string& text() const { return text_; }
 
  private:
   std::string text_;
   size_t line_count_ = 0;
+  common::AtomicFile* file_ = nullptr;
 };
 
 /// The property list `S`: the tail of the record line being built, each

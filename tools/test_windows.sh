@@ -33,13 +33,12 @@ exe="$root/build/mingw/mirtalon.exe"
 unit="$root/build/mingw/tests/unit_tests.exe"
 [ -f "$exe" ] || { echo "missing $exe"; exit 1; }
 
-# The end-to-end tests are a native program that drives mirtalon.exe.
+# The end-to-end tests are a native program that drives mirtalon.exe; the
+# release build usually has it already, and then this build does nothing.
 e2e="$root/build/release/tests/e2e_tests"
-if [ ! -x "$e2e" ]; then
-  echo "== Native build of the end-to-end tests (release preset)"
-  cmake --preset release >/dev/null
-  cmake --build --preset release -j "$jobs" --target e2e_tests
-fi
+echo "== Native end-to-end tests (release preset)"
+[ -f build/release/CMakeCache.txt ] || cmake --preset release >/dev/null
+cmake --build --preset release -j "$jobs" --target e2e_tests
 
 # One wine prefix for the whole run, in a temporary folder, made without a
 # display and without the offers to install .NET or a browser engine.
@@ -56,13 +55,13 @@ cleanup() {
 trap cleanup EXIT
 
 echo "== Wine prefix in $prefix"
-"$wine" wineboot -i >/dev/null 2>&1 || true
+"$wine" wineboot -i </dev/null >/dev/null 2>&1 || true
 wineserver -w >/dev/null 2>&1 || true
 # Keep one wine server up for all runs instead of one per program start.
 wineserver -p >/dev/null 2>&1 || true
 
 echo "== Unit tests under wine"
-"$wine" "$unit" --gtest_brief=1
+"$wine" "$unit" --gtest_brief=1 </dev/null
 
 echo "== End-to-end tests against mirtalon.exe under wine"
 MIRTALON_E2E_RUNNER="$wine" MIRTALON_E2E_PROGRAM="$exe" "$e2e" --gtest_brief=1

@@ -8,6 +8,10 @@
 
 #include "common/error.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 namespace app::base {
 namespace {
 
@@ -15,6 +19,21 @@ namespace {
   throw common::AppError(common::kInOutError,
                          std::string("Unable to write to standard output: ") +
                              std::strerror(error));
+}
+
+// A pipe whose writer has gone, or no standard input at all, is the end of
+// the input: nobody is there to press Enter.
+bool IsEndOfInput(int error) { return error == EBADF || error == EPIPE; }
+
+// A Windows process started without standard input has no handle for it;
+// its runtime would call the read an invalid argument, like other failures.
+bool HasStandardInput() {
+#ifdef _WIN32
+  const HANDLE handle = GetStdHandle(STD_INPUT_HANDLE);
+  return handle != nullptr && handle != INVALID_HANDLE_VALUE;
+#else
+  return true;
+#endif
 }
 
 }  // namespace
@@ -37,6 +56,8 @@ void WriteLine(std::string_view text) {
 }
 
 void WaitForEnter() {
+  if (!HasStandardInput())
+    return;
   for (;;) {
     errno = 0;
     const int c = std::getchar();
@@ -45,9 +66,7 @@ void WaitForEnter() {
     if (c != EOF)
       continue;
     const int error = errno;
-    // No standard input at all, or a pipe whose writer has gone, is the end
-    // of the input: nobody is there to press Enter.
-    if (std::ferror(stdin) && error != EBADF && error != EPIPE) {
+    if (std::ferror(stdin) && !IsEndOfInput(error)) {
       throw common::AppError(
           common::kInOutError,
           std::string("Unable to read from standard input: ") +

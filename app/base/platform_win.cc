@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cwchar>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -83,9 +84,9 @@ void PrepareConsole() {
   SetBinaryMode(stdout, STD_OUTPUT_HANDLE);
   SetBinaryMode(stderr, STD_ERROR_HANDLE);
   SetBinaryMode(stdin, STD_INPUT_HANDLE);
-  // Started without standard input, the runtime reports every read from it
-  // as an invalid argument; reading the null device gives the end of the
-  // input instead, as a closed descriptor 0 does on POSIX.
+  // Started without standard input, every read from it fails, with an error
+  // that differs from runtime to runtime; the null device gives the end of
+  // the input instead, as a closed descriptor 0 does on POSIX.
   if (!HasStandardHandle(STD_INPUT_HANDLE)) {
     std::freopen("NUL", "rb", stdin);
   }

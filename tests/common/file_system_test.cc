@@ -139,7 +139,7 @@ TEST_F(FileSystemTest, ReadWholeFileKeepsEveryByte) {
   for (const std::string& content : kContents) {
     SCOPED_TRACE(content.size());
     Write("in.roz", content);
-    EXPECT_EQ(content, ReadWholeFile(Path("in.roz")));
+    EXPECT_EQ(content, ReadWholeFile(Path("in.roz")).bytes());
   }
 }
 
@@ -147,12 +147,12 @@ TEST_F(FileSystemTest, ReadWholeFileErrors) {
   Write("file", "x");
   EXPECT_EQ("EFOpenError: Unable to open file \"" + Path("missing.roz") +
                 "\": No such file or directory",
-            ErrorOf([&] { ReadWholeFile(Path("missing.roz")); }));
+            ErrorOf([&] { ReadWholeFile(Path("missing.roz")).bytes(); }));
   EXPECT_EQ("EFOpenError: Unable to open file \"" + Path("file/x.roz") +
                 "\": Not a directory",
-            ErrorOf([&] { ReadWholeFile(Path("file/x.roz")); }));
+            ErrorOf([&] { ReadWholeFile(Path("file/x.roz")).bytes(); }));
   // A directory opens, and its failed read ends the reading silently.
-  EXPECT_EQ("", ReadWholeFile(dir_));
+  EXPECT_EQ("", ReadWholeFile(dir_).bytes());
 }
 
 TEST_F(FileSystemTest, WriteCreatesNewFileWithUsualMode) {

@@ -268,7 +268,8 @@ RunResult E2eTest::Run(const std::vector<std::string>& args,
     close(in_pipe[0]);
 
   // Feed the input and drain both outputs together, so that neither side
-  // blocks on a full pipe.
+  // blocks on a full pipe. The run ends when the program ends, not when the
+  // pipes close: a helper it started (wine's server) may hold them open.
   std::string_view to_write;
   if (options.input) {
     to_write = *options.input;
@@ -278,12 +279,44 @@ RunResult E2eTest::Run(const std::vector<std::string>& args,
       in_pipe[1] = -1;
     }
   }
-  const auto deadline = std::chrono::steady_clock::now() +
-                        std::chrono::milliseconds(options.timeout_ms);
   int out_fd = out_pipe[0];
   int err_fd = err_pipe[0];
+  if (out_fd >= 0)
+    SetNonBlocking(out_fd);
+  SetNonBlocking(err_fd);
   char buffer[65536];
-  while (out_fd >= 0 || err_fd >= 0) {
+  // Reads what \a fd holds now; closes it at its end.
+  auto drain = [&](int& fd, std::string& into) {
+    while (fd >= 0) {
+      ssize_t n = read(fd, buffer, sizeof buffer);
+      if (n > 0) {
+        into.append(buffer, static_cast<size_t>(n));
+      } else if (n < 0 && errno == EINTR) {
+        continue;
+      } else {
+        if (n == 0 || errno != EAGAIN) {
+          close(fd);
+          fd = -1;
+        }
+        return;
+      }
+    }
+  };
+  const auto deadline = std::chrono::steady_clock::now() +
+                        std::chrono::milliseconds(options.timeout_ms);
+  int status = 0;
+  for (;;) {
+    pid_t done = waitpid(pid, &status, WNOHANG);
+    if (done == pid || (done < 0 && errno != EINTR))
+      break;
+    if (std::chrono::steady_clock::now() > deadline) {
+      ADD_FAILURE() << "the program did not end within " << options.timeout_ms
+                    << " ms";
+      kill(pid, SIGKILL);
+      while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+      }
+      break;
+    }
     std::vector<pollfd> fds;
     if (out_fd >= 0)
       fds.push_back({out_fd, POLLIN, 0});
@@ -292,43 +325,23 @@ RunResult E2eTest::Run(const std::vector<std::string>& args,
     if (in_pipe[1] >= 0 && !to_write.empty()) {
       fds.push_back({in_pipe[1], POLLOUT, 0});
     }
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                    deadline - std::chrono::steady_clock::now())
-                    .count();
-    if (left <= 0) {
-      ADD_FAILURE() << "the program did not end within " << options.timeout_ms
-                    << " ms";
-      kill(pid, SIGKILL);
-      break;
-    }
-    int ready = poll(fds.data(), fds.size(), static_cast<int>(left));
-    if (ready < 0 && errno == EINTR)
-      continue;
-    for (const pollfd& p : fds) {
-      if (p.revents == 0)
-        continue;
-      if (p.fd == in_pipe[1]) {
-        ssize_t n = write(p.fd, to_write.data(), to_write.size());
-        if (n > 0)
-          to_write.remove_prefix(static_cast<size_t>(n));
-        if (n < 0 && errno == EAGAIN)
-          continue;
-        if (n < 0 || (to_write.empty() && !options.keep_input_open)) {
-          close(in_pipe[1]);
-          in_pipe[1] = -1;
-        }
-        continue;
-      }
-      ssize_t n = read(p.fd, buffer, sizeof buffer);
-      if (n > 0) {
-        (p.fd == out_fd ? result.out : result.err)
-            .append(buffer, static_cast<size_t>(n));
-      } else if (n == 0 || errno != EINTR) {
-        close(p.fd);
-        (p.fd == out_fd ? out_fd : err_fd) = -1;
+    poll(fds.data(), fds.size(), 10);
+    drain(out_fd, result.out);
+    drain(err_fd, result.err);
+    if (in_pipe[1] >= 0 && !to_write.empty()) {
+      ssize_t n = write(in_pipe[1], to_write.data(), to_write.size());
+      if (n > 0)
+        to_write.remove_prefix(static_cast<size_t>(n));
+      if ((n < 0 && errno != EAGAIN && errno != EINTR) ||
+          (to_write.empty() && !options.keep_input_open)) {
+        close(in_pipe[1]);
+        in_pipe[1] = -1;
       }
     }
   }
+  // What the program wrote before it ended is in the pipes already.
+  drain(out_fd, result.out);
+  drain(err_fd, result.err);
   if (out_fd >= 0)
     close(out_fd);
   if (err_fd >= 0)
@@ -336,9 +349,6 @@ RunResult E2eTest::Run(const std::vector<std::string>& args,
   if (in_pipe[1] >= 0)
     close(in_pipe[1]);
 
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
   if (WIFEXITED(status)) {
     result.exit_code = WEXITSTATUS(status);
   } else if (WIFSIGNALED(status)) {

@@ -200,7 +200,8 @@ TEST_F(ShellTest, FailedReadOfStandardInputIsReported) {
   RunOptions options;
   options.input_path = dir();  // reading a directory fails with EISDIR
   const RunResult r = Run({}, options);
-  // Windows knows no such error: wine makes it an invalid function.
+  // Windows has no such error: under wine the read fails as an invalid
+  // function, which the runtime calls an invalid argument.
   EXPECT_EQ(std::string(kInstruction) +
                 Report("EInOutError",
                        UnderWine()

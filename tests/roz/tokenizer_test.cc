@@ -1,7 +1,9 @@
 // Tests of the ROZ line tokenizer and value decoding.
 #include "roz/tokenizer.h"
 
+#include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/error.h"
@@ -47,6 +49,118 @@ TEST(Tokenizer, Cases) {
   }
 }
 
+// Lines are scanned eight bytes at a time: separators, NULs and quotes
+// on both sides of each eight-byte boundary, at the line's last byte, and
+// bytes that share low bits with a separator or quote but are none.
+TEST(Tokenizer, BlockBoundaries) {
+  using V = std::vector<std::string>;
+  static const struct {
+    std::string_view line;
+    V want;
+  } kCases[] = {
+      {"abcdefg", V{"abcdefg"}},
+      {"abcdefgh", V{"abcdefgh"}},
+      {"abcdefghi", V{"abcdefghi"}},
+      {"abcdefg hijklmn", V{"abcdefg", "hijklmn"}},
+      {"abcdefgh ijklmno", V{"abcdefgh", "ijklmno"}},
+      {"abcdefghijklmno p", V{"abcdefghijklmno", "p"}},
+      {"abcdefghijklmnop q", V{"abcdefghijklmnop", "q"}},
+      {"abcdefg ", V{"abcdefg"}},
+      {"abcdefgh ", V{"abcdefgh"}},
+      {"       a", V{"a"}},
+      {"        a", V{"a"}},
+      {"a b c d e f g h i j",
+       V{"a", "b", "c", "d", "e", "f", "g", "h", "i", "j"}},
+      {std::string_view("abcdefg\0 x", 10), V{"abcdefg"}},
+      {std::string_view("abcdefgh\0 x", 11), V{"abcdefgh"}},
+      {std::string_view("abc defgh\0", 10), V{"abc", "defgh"}},
+      {std::string_view("abcdefg\0", 8), V{"abcdefg"}},
+      {"abcdef 'h i'", V{"abcdef", "'h i'"}},
+      {"abcdefg 'h i'", V{"abcdefg", "'h i'"}},
+      {"abcdefgh' i'", V{"abcdefgh' i'"}},
+      {"ab cd ef gh ij kl \"m n\" o",
+       V{"ab", "cd", "ef", "gh", "ij", "kl", "\"m n\"", "o"}},
+      // A NUL inside quotes still ends the line.
+      {std::string_view("ab 'c d\0e' f", 12), V{"ab", "'c d"}},
+      {std::string_view("abcdefghij 'c d\0e' f", 20), V{"abcdefghij", "'c d"}},
+      // A NUL before a later quote ends the line first.
+      {std::string_view("a\0b 'c d'", 9), V{"a"}},
+      // Other low bytes are parts of tokens.
+      {"a!b#c$d%e&f\tg\x01h i", V{"a!b#c$d%e&f\tg\x01h", "i"}},
+      // High bytes whose low seven bits are a space, CR, LF, NUL or quote.
+      {"\xA0\x8D\x8A\x80\xA2\xA7\xA0\xA0 \xA0",
+       V{"\xA0\x8D\x8A\x80\xA2\xA7\xA0\xA0", "\xA0"}},
+      {"Kraków Główny", V{"Kraków", "Główny"}},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(std::string(c.line));
+    EXPECT_EQ(c.want, Tokens(c.line));
+  }
+}
+
+// The rules byte by byte, as plainly as they can be written.
+std::vector<std::string> ReferenceTokens(std::string_view line) {
+  std::vector<std::string> out;
+  line = line.substr(0, line.find('\0'));
+  std::string token;
+  bool in_token = false;
+  char quote = 0;
+  for (size_t c = 0; c < line.size(); ++c) {
+    const char ch = line[c];
+    if (quote == 0 && (ch == ' ' || ch == '\r' || ch == '\n')) {
+      if (in_token) {
+        out.push_back(token);
+      }
+      token.clear();
+      in_token = false;
+      continue;
+    }
+    token.push_back(ch);
+    in_token = true;
+    if (quote == 0 && (ch == '"' || ch == '\'')) {
+      quote = ch;
+    } else if (quote != 0 && ch == quote) {
+      if (c + 1 < line.size() && line[c + 1] == quote) {
+        token.push_back(line[++c]);
+      } else {
+        quote = 0;
+      }
+    }
+  }
+  if (in_token) {
+    out.push_back(token);
+  }
+  return out;
+}
+
+TEST(Tokenizer, AgreesWithTheRulesOnMadeUpLines) {
+  static constexpr char kBytes[] = {'a',    'b',    ' ',    ' ',  ' ',  '"',
+                                    '\'',   '\0',   '\r',   '\n', '\t', '$',
+                                    '\xA0', '\x8D', '\xA2', 'z'};
+  uint32_t state = 12345;
+  auto next = [&state] {
+    state = state * 1103515245u + 12345u;
+    return state >> 16;
+  };
+  TokenList list;
+  for (int round = 0; round < 20000; ++round) {
+    std::string line(next() % 41, 'x');
+    for (char& ch : line) {
+      // Quotes and NULs rarer, so that the long lines keep some plain runs.
+      const uint32_t pick = next() % 128;
+      ch = pick < sizeof kBytes ? kBytes[pick]
+                                : static_cast<char>('a' + pick % 26);
+    }
+    SCOPED_TRACE(line);
+    list.Tokenize(line);
+    std::vector<std::string> got;
+    for (size_t i = 0; i < list.size(); ++i) {
+      got.emplace_back(list.At(i));
+    }
+    ASSERT_EQ(ReferenceTokens(line), got);
+  }
+}
+
 TEST(Tokenizer, ReusedListKeepsNothingAndIndexIsChecked) {
   TokenList list;
   list.Tokenize("a b c");
@@ -67,8 +181,8 @@ TEST(Decstr, Cases) {
     const char* raw;
     const char* want;
   } kCases[] = {
-      {"none", ""},       {"None", "None"},   {"a_b_c", "a b c"},
-      {"none_", "none "}, {"_none", " none"}, {"__", "  "},
+      {"none", ""},       {"None", "None"},     {"a_b_c", "a b c"},
+      {"none_", "none "}, {"_none", " none"},   {"__", "  "},
       {"", ""},           {"Kraków", "Kraków"},
   };
   for (const auto& c : kCases) {

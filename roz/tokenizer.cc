@@ -82,6 +82,11 @@ std::string_view* TokenizeQuoted(std::string_view line, size_t b,
   return out;
 }
 
+// Makes \a text \a size bytes long; what they hold is left to the caller.
+[[gnu::noinline]] void Grow(std::string& text, size_t size) {
+  text.resize(size);
+}
+
 }  // namespace
 
 void TokenList::Tokenize(std::string_view line) {
@@ -146,9 +151,15 @@ void DECSTR(std::string_view ASTR, std::string& out) {
     out.clear();
     return;
   }
-  // One pass that copies and replaces; resize keeps the capacity.
+  // One pass that copies and replaces. Shrinking keeps the capacity and
+  // calls nothing; growing is kept out of this function so that the common
+  // path stays free of calls.
   const size_t n = ASTR.size();
-  out.resize(n);
+  if (n > out.size()) {
+    Grow(out, n);
+  } else {
+    out.resize(n);
+  }
   char* const to = out.data();
   for (size_t i = 0; i < n; ++i) {
     const char ch = ASTR[i];

@@ -1,6 +1,10 @@
 // srj/document.cc
 #include "srj/document.h"
 
+#include <cstring>
+#include <memory>
+#include <utility>
+
 #include "common/file_system.h"
 
 namespace srj {
@@ -42,14 +46,14 @@ void Document::Flush() {
   }
 }
 
-void PropertyList::PARAM(std::string_view ANAZWA, std::string_view AWARTOSC) {
-  if (AWARTOSC.empty()) {
-    return;
+void PropertyList::Grow(size_t needed) {
+  const size_t capacity = needed < 256 ? 256 : 2 * needed;
+  auto data = std::make_unique<char[]>(capacity);
+  if (size_ != 0) {
+    std::memcpy(data.get(), data_.get(), size_);
   }
-  text_.push_back('\t');
-  text_.append(ANAZWA);
-  text_.push_back('=');
-  text_.append(AWARTOSC);
+  data_ = std::move(data);
+  capacity_ = capacity;
 }
 
 std::string OutputName(std::string_view input) {

@@ -3,7 +3,9 @@
 #define SRJ_DOCUMENT_H_
 
 #include <cstddef>
+#include <cstring>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -55,17 +57,37 @@ class Document {
 /// property a tab, the key, "=" and the value. Reused from line to line.
 class PropertyList {
  public:
-  void Clear() { text_.clear(); }
+  void Clear() { size_ = 0; }
 
   /// Adds "\tANAZWA=AWARTOSC" unless \a AWARTOSC is empty. Nothing is
   /// escaped.
-  void PARAM(std::string_view ANAZWA, std::string_view AWARTOSC);
+  void PARAM(std::string_view ANAZWA, std::string_view AWARTOSC) {
+    if (AWARTOSC.empty()) {
+      return;
+    }
+    const size_t needed = size_ + ANAZWA.size() + AWARTOSC.size() + 2;
+    if (needed > capacity_) {
+      Grow(needed);
+    }
+    // One property is written in place: every train line adds dozens.
+    char* p = data_.get() + size_;
+    *p++ = '\t';
+    std::memcpy(p, ANAZWA.data(), ANAZWA.size());
+    p += ANAZWA.size();
+    *p++ = '=';
+    std::memcpy(p, AWARTOSC.data(), AWARTOSC.size());
+    size_ = needed;
+  }
 
-  bool empty() const { return text_.empty(); }
-  std::string_view text() const { return text_; }
+  bool empty() const { return size_ == 0; }
+  std::string_view text() const { return std::string_view(data_.get(), size_); }
 
  private:
-  std::string text_;
+  void Grow(size_t needed);
+
+  std::unique_ptr<char[]> data_;
+  size_t size_ = 0;
+  size_t capacity_ = 0;
 };
 
 /// The output path for input path \a input: a last ".roz" (any ASCII letter

@@ -8,6 +8,7 @@
 #include "common/utf.h"
 #include "roz/line_list.h"
 #include "roz/loader.h"
+#include "tests/roz/lines.h"
 
 #ifndef _WIN32
 #include <iconv.h>
@@ -17,12 +18,7 @@ namespace {
 
 using Strings = std::vector<std::string>;
 
-std::vector<std::string> Lines(const roz::LineList& list) {
-  std::vector<std::string> lines;
-  for (size_t i = 0; i < list.size(); ++i)
-    lines.emplace_back(list.Line(i));
-  return lines;
-}
+using roz::Lines;
 
 // Whole files, loaded as the converter loads them: the decision covers the
 // whole text, and every line keeps its place.

@@ -7,16 +7,11 @@
 #include <vector>
 
 #include "common/error.h"
+#include "tests/roz/lines.h"
 
 namespace {
 
-std::vector<std::string> Lines(const roz::LineList& list) {
-  std::vector<std::string> lines;
-  for (size_t i = 0; i < list.size(); ++i) {
-    lines.emplace_back(list.Line(i));
-  }
-  return lines;
-}
+using roz::Lines;
 
 std::string ErrorOf(const roz::LineList& list, size_t index) {
   try {

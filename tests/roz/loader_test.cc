@@ -6,17 +6,13 @@
 #include <vector>
 
 #include "common/error.h"
+#include "tests/roz/lines.h"
 
 namespace {
 
 using Strings = std::vector<std::string>;
 
-std::vector<std::string> Lines(const roz::LineList& list) {
-  std::vector<std::string> lines;
-  for (size_t i = 0; i < list.size(); ++i)
-    lines.emplace_back(list.Line(i));
-  return lines;
-}
+using roz::Lines;
 
 TEST(LoadFromBytes, ByteOrderMarks) {
   static const struct {

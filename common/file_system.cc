@@ -112,6 +112,14 @@ class TempFile {
   std::string path_;
 };
 
+// The whole file is read, so its pages are mapped in one go rather than
+// one fault at a time.
+#ifdef MAP_POPULATE
+constexpr int kPopulate = MAP_POPULATE;
+#else
+constexpr int kPopulate = 0;
+#endif
+
 void Unmap(const char* data, size_t size) {
   munmap(const_cast<char*>(data), size);
 }
@@ -136,7 +144,7 @@ FileContents ReadWholeFile(const std::string& path) {
   // neither copied nor held twice.
   if (has_size && S_ISREG(st.st_mode)) {
     const size_t size = static_cast<size_t>(st.st_size);
-    void* data = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+    void* data = mmap(nullptr, size, PROT_READ, MAP_PRIVATE | kPopulate, fd, 0);
     if (data != MAP_FAILED) {
       close(fd);
       return FileContents(static_cast<const char*>(data), size, Unmap);

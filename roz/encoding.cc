@@ -124,15 +124,23 @@ void Cp1250ToUtf8(std::string_view text, std::string& out) {
     out_size += kForms[in[i]].size - 1u;
   }
 
-  // Every form is copied as 4 bytes; the 3 spare bytes at the end take the
-  // overhang of the last one.
   if (out.capacity() < out_size + 3) {
     std::string().swap(out);
     out.reserve(out_size + 3);
     AdviseLargePages(out.data(), out.capacity());
   }
   out.resize(out_size + 3);
-  char* p = out.data();
+  Cp1250ToUtf8(text, out.data());
+  out.resize(out_size);
+}
+
+size_t Cp1250ToUtf8(std::string_view text, char* out) {
+  const auto* in = reinterpret_cast<const unsigned char*>(text.data());
+  const size_t size = text.size();
+  const size_t words_end = size - size % 8;
+  // Every form is copied as 4 bytes; the room asked of the caller takes the
+  // overhang of the last one.
+  char* p = out;
   for (size_t i = 0; i < words_end; i += 8) {
     uint64_t word;
     std::memcpy(&word, in + i, 8);
@@ -152,7 +160,7 @@ void Cp1250ToUtf8(std::string_view text, std::string& out) {
     std::memcpy(p, form.bytes, 4);
     p += form.size;
   }
-  out.resize(out_size);
+  return static_cast<size_t>(p - out);
 }
 
 void RepairEncoding(std::string& text) {

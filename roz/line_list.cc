@@ -72,8 +72,13 @@ std::string_view LineList::Line(size_t index) const {
   if (!from_cp1250_) {
     return line;
   }
-  Cp1250ToUtf8(line, converted_);
-  return converted_;
+  const size_t room = 3 * line.size() + 3;
+  if (room > converted_.capacity) {
+    converted_.capacity = room < 4096 ? 4096 : 2 * room;
+    converted_.data = std::make_unique<char[]>(converted_.capacity);
+  }
+  const size_t size = Cp1250ToUtf8(line, converted_.data.get());
+  return std::string_view(converted_.data.get(), size);
 }
 
 std::string LineList::Join() const {
@@ -89,7 +94,7 @@ void LineList::Clear() {
   contents_.Reset();
   skip_ = 0;
   from_cp1250_ = false;
-  converted_.clear();
+  converted_ = Scratch();
   lines_.clear();
 }
 

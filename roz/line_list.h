@@ -3,6 +3,7 @@
 #define ROZ_LINE_LIST_H_
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -55,7 +56,19 @@ class LineList {
   common::FileContents contents_;
   size_t skip_ = 0;
   bool from_cp1250_ = false;
-  mutable std::string converted_;
+  // Room for the last line read from Windows-1250; a copy of the list
+  // starts with none.
+  struct Scratch {
+    Scratch() = default;
+    Scratch(const Scratch&) {}
+    Scratch& operator=(const Scratch&) { return *this; }
+    Scratch(Scratch&&) = default;
+    Scratch& operator=(Scratch&&) = default;
+
+    std::unique_ptr<char[]> data;
+    size_t capacity = 0;
+  };
+  mutable Scratch converted_;
   std::vector<Span> lines_;
 };
 

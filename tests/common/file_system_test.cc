@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "common/error.h"
+#include "tests/list_directory.h"
 
 namespace common {
 namespace {
@@ -92,17 +93,7 @@ class FileSystemTest : public ::testing::Test {
                        std::istreambuf_iterator<char>());
   }
   std::vector<std::string> List(const std::string& name) const {
-    std::vector<std::string> names;
-    if (DIR* d = opendir(Path(name).c_str())) {
-      while (dirent* e = readdir(d)) {
-        std::string entry = e->d_name;
-        if (entry != "." && entry != "..")
-          names.push_back(entry);
-      }
-      closedir(d);
-    }
-    std::sort(names.begin(), names.end());
-    return names;
+    return tests::ListDirectory(Path(name));
   }
 
   std::string dir_;

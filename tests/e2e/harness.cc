@@ -19,6 +19,8 @@
 #include <iterator>
 #include <sstream>
 
+#include "tests/list_directory.h"
+
 namespace e2e {
 namespace {
 
@@ -148,17 +150,7 @@ void E2eTest::MakeDirs(const std::string& name) {
 }
 
 std::vector<std::string> E2eTest::List(const std::string& name) const {
-  std::vector<std::string> names;
-  if (DIR* d = opendir(Path(name).c_str())) {
-    while (dirent* e = readdir(d)) {
-      std::string entry = e->d_name;
-      if (entry != "." && entry != "..")
-        names.push_back(entry);
-    }
-    closedir(d);
-  }
-  std::sort(names.begin(), names.end());
-  return names;
+  return tests::ListDirectory(Path(name));
 }
 
 RunResult E2eTest::Run(const std::vector<std::string>& args) const {

@@ -162,7 +162,7 @@ bool EndsWith(std::string_view text, std::string_view code) {
 }  // namespace
 
 void PRZEW(TPociagROZ& POCIAG, std::string_view ASKR, std::string_view ANAZWA) {
-  std::string& rodzaj = POCIAG.RODZAJ;
+  Value& rodzaj = POCIAG.RODZAJ;
   // A code that is not at the end cannot match; this rules out nearly every
   // entry before any search.
   if (ASKR.empty() || !EndsWith(rodzaj, ASKR)) {
@@ -170,10 +170,10 @@ void PRZEW(TPociagROZ& POCIAG, std::string_view ASKR, std::string_view ANAZWA) {
   }
   // Only the first occurrence counts: a code that also stands earlier in
   // the category does not match at its end.
-  const size_t p = rodzaj.find(ASKR);
+  const size_t p = rodzaj.view().find(ASKR);
   if (p + ASKR.size() == rodzaj.size()) {
-    rodzaj.resize(p);
-    POCIAG.PRZEWOZNIK.assign(ANAZWA);
+    rodzaj.Cut(p);
+    POCIAG.PRZEWOZNIK = ANAZWA;
   }
 }
 
@@ -182,7 +182,7 @@ void POPRPRZEW(TPociagROZ& POCIAG) {
   // entries whose code ends with the category's current last byte. A cut
   // changes that byte, so the search goes on from the next entry with the
   // new one.
-  const std::string& rodzaj = POCIAG.RODZAJ;
+  const Value& rodzaj = POCIAG.RODZAJ;
   size_t i = 0;
   while (!rodzaj.empty()) {
     i = NextEndingWith(rodzaj.back(), i);

@@ -2,62 +2,129 @@
 #ifndef CONVERT_TRAIN_H_
 #define CONVERT_TRAIN_H_
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "roz/tokenizer.h"
 
 namespace convert {
 
+/// A text field of a train record. A value that reads as written is a view
+/// into the train line it came from, so no copy is made; a decoded or
+/// changed value is held in the field's own storage. A view stays valid
+/// only as long as that line: a record is written out before the next line
+/// is read.
+class Value {
+ public:
+  /// Stores a copy of \a text.
+  Value& operator=(std::string_view text) {
+    storage_.assign(text);
+    owned_ = true;
+    return *this;
+  }
+
+  void assign(std::string_view text) { *this = text; }
+
+  /// Refers to \a text, which must outlive the use of this value.
+  void Refer(std::string_view text) {
+    view_ = text;
+    owned_ = false;
+  }
+
+  /// Makes the value its own copy and returns that copy for changing. A
+  /// view is copied, so the line it refers to must still be there.
+  std::string& Own() {
+    if (!owned_) {
+      storage_.assign(view_);
+      owned_ = true;
+    }
+    return storage_;
+  }
+
+  std::string_view view() const {
+    return owned_ ? std::string_view(storage_) : view_;
+  }
+  operator std::string_view() const { return view(); }
+
+  const char* data() const { return view().data(); }
+  bool empty() const { return view().empty(); }
+  size_t size() const { return view().size(); }
+  char operator[](size_t i) const { return view()[i]; }
+  char back() const { return view().back(); }
+
+  void clear() { Refer(std::string_view()); }
+
+  /// Keeps the first \a size bytes.
+  void Cut(size_t size) {
+    if (owned_) {
+      storage_.resize(size);
+    } else {
+      view_ = view_.substr(0, size);
+    }
+  }
+
+  friend bool operator==(const Value& a, std::string_view b) {
+    return a.view() == b;
+  }
+
+ private:
+  std::string_view view_;
+  std::string storage_;
+  bool owned_ = false;
+};
+
 /// One train as a ROZ train line gives it. One record serves the whole run;
-/// every train line assigns every field.
+/// every train line assigns every field. Text fields may refer into the
+/// line read last (see Value).
 struct TPociagROZ {
   int32_t KOLOR = 0;
-  std::string RODZAJ;
-  std::string NUMER;
-  std::string OPIS;
-  std::string NAZWA;
-  std::string ODJS;
-  std::string PRZYJ;
-  std::string TORSTC;
-  std::string ODJ;
-  std::string PRZYJS;
-  std::string STCPOCZ;
-  std::string STCKONC;
-  std::string INFO;
-  std::string LADUNEK;
-  std::string UWAGIEKSP;
-  std::string TYPPOC;
-  std::string RODZAJRJ;
-  std::string PPSK;
-  std::string PTWR;
-  std::string JAZDAZ;
-  std::string JAZDADO;
-  std::string ODJR;
-  std::string VWYJ;
-  std::string TORY;
-  std::string DNI;
-  std::string KURS;
-  std::string POSTOJZAM;
-  std::string TYPPOST;
+  Value RODZAJ;
+  Value NUMER;
+  Value OPIS;
+  Value NAZWA;
+  Value ODJS;
+  Value PRZYJ;
+  Value TORSTC;
+  Value ODJ;
+  Value PRZYJS;
+  Value STCPOCZ;
+  Value STCKONC;
+  Value INFO;
+  Value LADUNEK;
+  Value UWAGIEKSP;
+  Value TYPPOC;
+  Value RODZAJRJ;
+  Value PPSK;
+  Value PTWR;
+  Value JAZDAZ;
+  Value JAZDADO;
+  Value ODJR;
+  Value VWYJ;
+  Value TORY;
+  Value DNI;
+  Value KURS;
+  Value POSTOJZAM;
+  Value TYPPOST;
   bool BSZL = false;
-  std::string PP;
-  std::string POM;
-  std::string POP;
-  std::string OPMMAX;
-  std::string OPPMAX;
-  std::string NUMER_POPRZ;
-  std::string ZWLOKA_POPRZ;
+  Value PP;
+  Value POM;
+  Value POP;
+  Value OPMMAX;
+  Value OPPMAX;
+  Value NUMER_POPRZ;
+  Value ZWLOKA_POPRZ;
   int32_t HIER = 0;
-  std::string AZN;
-  std::string STOPS;
-  std::string WAIT4;
-  std::string SYGNWJ;
-  std::string ZESTAW;
+  Value AZN;
+  Value STOPS;
+  Value WAIT4;
+  Value SYGNWJ;
+  Value ZESTAW;
   bool TABELA = false;
   bool SEPE = false;
   bool ROZL = false;
-  std::string PRZEWOZNIK;
+  Value PRZEWOZNIK;
 };
 
 /// Fills \a POCIAG from the tokens of a train line, in column order, then

@@ -62,7 +62,7 @@ void WriteTrainLine(const TPociagROZ& POCIAG, srj::PropertyList& S,
   }
   S.PARAM("typpoc", p.TYPPOC);
   S.PARAM("rodzajrj", p.RODZAJRJ);
-  if (p.TYPPOC.find("dodatkowy") != std::string::npos) {
+  if (p.TYPPOC.view().find("dodatkowy") != std::string_view::npos) {
     S.PARAM("dod", "1");
   }
   if (p.PP == "0") {
@@ -119,7 +119,7 @@ void WriteTrainBlock(const TPociagROZ& POCIAG, std::string_view ROZPOST,
   S.PARAM("postzam", p.POSTOJZAM);
   S.PARAM("typpost", p.TYPPOST);
   if (p.AZN.size() > 1 && p.AZN[0] == '-') {
-    S.PARAM("autozn", std::string_view(p.AZN).substr(1));
+    S.PARAM("autozn", p.AZN.view().substr(1));
   }
   SRJ.AppendLine({ROZPOST, "\t", p.PRZYJ, "\t", p.ODJ, S.text()});
 

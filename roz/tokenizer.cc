@@ -19,7 +19,8 @@ bool IsQuote(char c) { return c == '"' || c == '\''; }
 // Lines are scanned eight bytes at a time. Every byte that needs a decision
 // (space, CR, LF, NUL and both quotes) is below '('; other bytes below it
 // ('!', '#', '$', '%', '&', tab and the other control bytes) are rare in a
-// timetable and are looked at and passed over.
+// timetable and are looked at and passed over. "_" is looked at too, to
+// note the tokens that need decoding.
 constexpr unsigned kFirstPlainByte = '(';
 constexpr uint64_t kOnes = 0x0101010101010101u;
 constexpr uint64_t kHighBits = 0x8080808080808080u;
@@ -27,9 +28,20 @@ constexpr uint64_t kHighBits = 0x8080808080808080u;
 // Bit 7 of each byte of the result is set exactly where that byte of \a x
 // is below kFirstPlainByte. No carry crosses from one byte to the next: the
 // sum of the low seven bits and the offset stays below 0x100.
-uint64_t BytesToLookAt(uint64_t x) {
+uint64_t BytesBelowPlain(uint64_t x) {
   const uint64_t t = (x & ~kHighBits) + kOnes * (0x80 - kFirstPlainByte);
   return ~(t | x) & kHighBits;
+}
+
+// Bit 7 set at least where a byte of \a x is "_"; a borrow may also mark a
+// byte above such a one, which the caller looks at and passes over.
+uint64_t MaybeUnderscores(uint64_t x) {
+  const uint64_t y = x ^ (kOnes * '_');
+  return (y - kOnes) & ~y & kHighBits;
+}
+
+uint64_t BytesToLookAt(uint64_t x) {
+  return BytesBelowPlain(x) | MaybeUnderscores(x);
 }
 
 // Eight bytes from \a p with the first one lowest, whatever the machine's
@@ -46,11 +58,19 @@ uint64_t LoadWord(const char* p) {
   return x;
 }
 
+// Appends token [b, e) of \a line at \a out, looking for a "_" in it.
+TokenList::Token* PutToken(std::string_view line, size_t b, size_t e,
+                           TokenList::Token* out) {
+  const std::string_view text = line.substr(b, e - b);
+  *out = {text, text.find('_') != std::string_view::npos};
+  return out + 1;
+}
+
 // The general rules, for a line with quotes: \a line is already cut at its
 // first NUL and \a b is where a token may start outside any quote. Writes
 // the tokens from \a out on; returns the end of them.
-std::string_view* TokenizeQuoted(std::string_view line, size_t b,
-                                 std::string_view* out) {
+TokenList::Token* TokenizeQuoted(std::string_view line, size_t b,
+                                 TokenList::Token* out) {
   const size_t n = line.size();
   size_t c = b;
   char quote = 0;
@@ -68,7 +88,7 @@ std::string_view* TokenizeQuoted(std::string_view line, size_t b,
     }
     if (quote == 0 && IsSeparator(line[c])) {
       if (c > b) {
-        *out++ = line.substr(b, c - b);
+        out = PutToken(line, b, c, out);
       }
       ++c;
       b = c;
@@ -77,7 +97,7 @@ std::string_view* TokenizeQuoted(std::string_view line, size_t b,
     }
   }
   if (c > b) {
-    *out++ = line.substr(b, c - b);
+    out = PutToken(line, b, c, out);
   }
   return out;
 }
@@ -97,10 +117,11 @@ void TokenList::Tokenize(std::string_view line) {
   if (tokens_.size() < most) {
     tokens_.resize(most);
   }
-  std::string_view* const first = tokens_.data();
-  std::string_view* out = first;
-  // Where the current token starts.
+  Token* const first = tokens_.data();
+  Token* out = first;
+  // Where the current token starts, and whether it holds a "_" so far.
   size_t b = 0;
+  bool underscore = false;
   for (size_t block = 0; block < n; block += 8) {
     uint64_t word;
     if (n - block >= 8) {
@@ -117,13 +138,16 @@ void TokenList::Tokenize(std::string_view line) {
       const char ch = data[c];
       if (IsSeparator(ch)) {
         if (c > b) {
-          *out++ = std::string_view(data + b, c - b);
+          *out++ = {std::string_view(data + b, c - b), underscore};
         }
         b = c + 1;
+        underscore = false;
+      } else if (ch == '_') {
+        underscore = true;
       } else if (ch == '\0') {
         // The line ends at its first NUL, as a NUL-terminated text would.
         if (c > b) {
-          *out++ = std::string_view(data + b, c - b);
+          *out++ = {std::string_view(data + b, c - b), underscore};
         }
         size_ = static_cast<size_t>(out - first);
         return;
@@ -137,7 +161,7 @@ void TokenList::Tokenize(std::string_view line) {
     }
   }
   if (n > b) {
-    *out++ = std::string_view(data + b, n - b);
+    *out++ = {std::string_view(data + b, n - b), underscore};
   }
   size_ = static_cast<size_t>(out - first);
 }

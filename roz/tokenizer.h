@@ -19,15 +19,25 @@ class TokenList {
   /// in the token, an unclosed quote runs to the end, a NUL ends the line.
   void Tokenize(std::string_view line);
 
+  /// One value and whether it holds a "_" (when not, it needs no decoding
+  /// but for "none").
+  struct Token {
+    std::string_view text;
+    bool has_underscore = false;
+  };
+
   size_t size() const { return size_; }
 
   /// Token \a index. Throws the list index error when the line has fewer.
-  std::string_view At(size_t index) const {
+  const Token& TokenAt(size_t index) const {
     if (index >= size_) [[unlikely]] {
       ThrowIndexError(index);
     }
     return tokens_[index];
   }
+
+  /// The text of token \a index; throws as TokenAt does.
+  std::string_view At(size_t index) const { return TokenAt(index).text; }
 
  private:
   [[noreturn]] static void ThrowIndexError(size_t index);
@@ -35,7 +45,7 @@ class TokenList {
   // Room for as many tokens as the longest line so far can hold; the first
   // size_ are those of the current line. The room only grows, so a line
   // costs no check per token and no allocation.
-  std::vector<std::string_view> tokens_;
+  std::vector<Token> tokens_;
   size_t size_ = 0;
 };
 

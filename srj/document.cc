@@ -9,40 +9,40 @@
 
 namespace srj {
 
-namespace {
+namespace internal {
 
-// Pieces handed to the file: large enough for few writes, small enough to
-// stay in the cache and to keep the memory of the run small.
-constexpr size_t kPieceSize = size_t{1} << 20;
+char* CopyLongText(char* out, const char* from, size_t n) {
+  std::memcpy(out, from, n);
+  return out + n;
+}
 
-}  // namespace
+}  // namespace internal
 
 Document::Document() {
   AppendLine(kVersionLine);
   AppendLine(std::string_view());
 }
 
-void Document::AppendLine(std::initializer_list<std::string_view> parts) {
-  for (std::string_view part : parts) {
-    text_.append(part);
+void Document::Grow(size_t needed) {
+  const size_t capacity = needed < 256 ? 256 : 2 * needed;
+  auto data = std::make_unique_for_overwrite<char[]>(capacity);
+  if (size_ != 0) {
+    std::memcpy(data.get(), data_.get(), size_);
   }
-  text_.append("\r\n");
-  ++line_count_;
-  if (file_ != nullptr && text_.size() >= kPieceSize) {
-    Flush();
-  }
+  data_ = std::move(data);
+  capacity_ = capacity;
 }
 
 void Document::StreamTo(common::AtomicFile* file) {
   file_ = file;
-  text_.reserve(kPieceSize + kPieceSize / 2);
+  Reserve(kPieceSize + kPieceSize / 2);
   Flush();
 }
 
 void Document::Flush() {
   if (file_ != nullptr) {
-    file_->Write(text_);
-    text_.clear();
+    file_->Write(text());
+    size_ = 0;
   }
 }
 

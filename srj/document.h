@@ -15,6 +15,38 @@ class AtomicFile;
 
 namespace srj {
 
+namespace internal {
+
+// Copies \a n bytes, out of line: longer values are rare.
+[[gnu::noinline]] char* CopyLongText(char* out, const char* from, size_t n);
+
+// Copies \a text to \a out; returns the end of the copy. Values and parts
+// of lines are mostly a few bytes long: those are copied with at most two
+// overlapping moves of a fixed size each, without a call.
+inline char* CopyText(char* out, std::string_view text) {
+  const char* from = text.data();
+  const size_t n = text.size();
+  if (n >= 8) {
+    if (n <= 16) {
+      std::memcpy(out, from, 8);
+      std::memcpy(out + n - 8, from + n - 8, 8);
+    } else {
+      return CopyLongText(out, from, n);
+    }
+  } else if (n >= 4) {
+    std::memcpy(out, from, 4);
+    std::memcpy(out + n - 4, from + n - 4, 4);
+  } else if (n >= 2) {
+    std::memcpy(out, from, 2);
+    std::memcpy(out + n - 2, from + n - 2, 2);
+  } else if (n == 1) {
+    *out = *from;
+  }
+  return out + n;
+}
+
+}  // namespace internal
+
 /// First line of every SRJ file.
 inline constexpr std::string_view kVersionLine = "wersja mrj 1 utf8 tab 0";
 
@@ -27,7 +59,27 @@ class Document {
   Document();
 
   /// Appends one line made of \a parts written one after another.
-  void AppendLine(std::initializer_list<std::string_view> parts);
+  void AppendLine(std::initializer_list<std::string_view> parts) {
+    // The line is measured first: one capacity check for the whole line.
+    size_t size = 2;
+    for (std::string_view part : parts) {
+      size += part.size();
+    }
+    if (size_ + size > capacity_) {
+      Grow(size_ + size);
+    }
+    char* out = data_.get() + size_;
+    for (std::string_view part : parts) {
+      out = internal::CopyText(out, part);
+    }
+    out[0] = '\r';
+    out[1] = '\n';
+    size_ += size;
+    ++line_count_;
+    if (file_ != nullptr && size_ >= kPieceSize) {
+      Flush();
+    }
+  }
   void AppendLine(std::string_view line) { AppendLine({line}); }
 
   /// From now on hands the text to \a file in pieces of about a megabyte;
@@ -40,15 +92,31 @@ class Document {
 
   /// Makes room for about \a bytes of text, so that a large document does
   /// not move while it grows.
-  void Reserve(size_t bytes) { text_.reserve(bytes); }
+  void Reserve(size_t bytes) {
+    if (bytes > capacity_) {
+      Grow(bytes);
+    }
+  }
 
   size_t line_count() const { return line_count_; }
 
   /// The bytes of the saved file (when streaming: those not handed on yet).
-  const std::string& text() const { return text_; }
+  /// Valid until the next change of the document.
+  std::string_view text() const { return std::string_view(data_.get(), size_); }
 
  private:
-  std::string text_;
+  // Pieces handed to the file: large enough for few writes, small enough to
+  // stay in the cache and to keep the memory of the run small.
+  static constexpr size_t kPieceSize = size_t{1} << 20;
+
+  // Makes room for at least \a needed bytes, keeping the text.
+  void Grow(size_t needed);
+
+  // The text is kept in a buffer of its own rather than a std::string:
+  // growing a string fills the new bytes before they are written.
+  std::unique_ptr<char[]> data_;
+  size_t size_ = 0;
+  size_t capacity_ = 0;
   size_t line_count_ = 0;
   common::AtomicFile* file_ = nullptr;
 };
@@ -75,7 +143,7 @@ class PropertyList {
     std::memcpy(p, ANAZWA.data(), ANAZWA.size());
     p += ANAZWA.size();
     *p++ = '=';
-    std::memcpy(p, AWARTOSC.data(), AWARTOSC.size());
+    internal::CopyText(p, AWARTOSC);
     size_ = needed;
   }
 

@@ -19,7 +19,8 @@ Resolved Resolve(const std::string& category) {
   TPociagROZ train;
   train.RODZAJ = category;
   POPRPRZEW(train);
-  return {train.RODZAJ, train.PRZEWOZNIK};
+  return {std::string(train.RODZAJ.view()),
+          std::string(train.PRZEWOZNIK.view())};
 }
 
 TEST(CarrierResolution, ChainedCategories) {

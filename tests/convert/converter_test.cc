@@ -48,7 +48,7 @@ std::string TrainLine(std::vector<std::pair<size_t, std::string>> overrides) {
 }
 
 std::string Appended(Converter& converter) {
-  return converter.document().text().substr(kStart.size());
+  return std::string(converter.document().text().substr(kStart.size()));
 }
 
 std::string ErrorOf(Converter& converter, std::string_view line) {

@@ -38,7 +38,9 @@ class HeaderTest : public ::testing::Test {
     return "no error";
   }
 
-  std::string Appended() const { return SRJ_.text().substr(kStart.size()); }
+  std::string Appended() const {
+    return std::string(SRJ_.text().substr(kStart.size()));
+  }
 
   roz::TokenList tokens_;
   THeader header_;
@@ -116,8 +118,7 @@ TEST_F(HeaderTest, EmptyValuesSkipTheirProperties) {
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.line);
-    srj::Document fresh_document;
-    SRJ_ = fresh_document;
+    SRJ_ = srj::Document();
     header_ = THeader();
     Convert(c.line);
     std::string want = c.info;

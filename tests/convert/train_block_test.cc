@@ -77,7 +77,7 @@ class TrainBlockTest : public ::testing::Test {
                     std::string_view post = "Posterunek") {
     const size_t before = SRJ_.text().size();
     WriteTrainBlock(train, post, S_, SRJ_);
-    return SRJ_.text().substr(before);
+    return std::string(SRJ_.text().substr(before));
   }
 
   // The "pociag" line of \a train, without its line end.

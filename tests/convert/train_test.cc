@@ -35,9 +35,9 @@ class TrainTest : public ::testing::Test {
 };
 
 // Each decoded column lands in its own field, "_" turned to a space and
-// "none" to the empty value.
+// "none" to the empty value; other values are kept as written.
 TEST_F(TrainTest, DecodedColumnsFillTheirFields) {
-  using Field = std::string TPociagROZ::*;
+  using Field = Value TPociagROZ::*;
   static const struct {
     size_t index;
     Field field;
@@ -85,9 +85,16 @@ TEST_F(TrainTest, DecodedColumnsFillTheirFields) {
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.index);
+    // A plain value is taken as written; the field switches between such
+    // values and decoded ones from line to line.
+    const std::string plain = "W" + std::to_string(c.index);
+    ASSERT_EQ("no error", Read(TrainLine().Set(c.index, plain)));
+    EXPECT_EQ(plain, train_.*c.field);
     ASSERT_EQ("no error",
               Read(TrainLine().Set(c.index, "v_" + std::to_string(c.index))));
     EXPECT_EQ(c.want, train_.*c.field);
+    ASSERT_EQ("no error", Read(TrainLine().Set(c.index, plain)));
+    EXPECT_EQ(plain, train_.*c.field);
     ASSERT_EQ("no error", Read(TrainLine().Set(c.index, "none")));
     EXPECT_EQ("", train_.*c.field);
   }
@@ -244,7 +251,7 @@ TEST_F(TrainTest, StationNamesGetACapitalFirstLetter) {
 }
 
 TEST_F(TrainTest, FiveByteTimesGetSeconds) {
-  using Field = std::string TPociagROZ::*;
+  using Field = Value TPociagROZ::*;
   static const struct {
     size_t index;
     Field field;

@@ -133,10 +133,12 @@ std::vector<std::string> ReferenceTokens(std::string_view line) {
   return out;
 }
 
+// Also checks the "_" mark of every token; "^" is the byte a borrow in the
+// word-wide search for "_" can wrongly flag.
 TEST(Tokenizer, AgreesWithTheRulesOnMadeUpLines) {
-  static constexpr char kBytes[] = {'a',    'b',    ' ',    ' ',  ' ',  '"',
-                                    '\'',   '\0',   '\r',   '\n', '\t', '$',
-                                    '\xA0', '\x8D', '\xA2', 'z'};
+  static constexpr char kBytes[] = {
+      'a',  'b', ' ',    ' ',    ' ',    '"', '\'', '\0', '\r', '\n',
+      '\t', '$', '\xA0', '\x8D', '\xA2', 'z', '_',  '^',  '_',  '\xDF'};
   uint32_t state = 12345;
   auto next = [&state] {
     state = state * 1103515245u + 12345u;
@@ -155,7 +157,11 @@ TEST(Tokenizer, AgreesWithTheRulesOnMadeUpLines) {
     list.Tokenize(line);
     std::vector<std::string> got;
     for (size_t i = 0; i < list.size(); ++i) {
-      got.emplace_back(list.At(i));
+      const TokenList::Token& token = list.TokenAt(i);
+      got.emplace_back(token.text);
+      ASSERT_EQ(token.text.find('_') != std::string_view::npos,
+                token.has_underscore)
+          << "token " << i;
     }
     ASSERT_EQ(ReferenceTokens(line), got);
   }

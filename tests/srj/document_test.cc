@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 
 namespace srj {
 namespace {
@@ -25,6 +26,23 @@ TEST(DocumentTest, AppendLineWritesPartsThenCrLf) {
       "pociag\t1\r\nKraków\t\t07:05:00\r\n\r\n\r\n",
       document.text());
   EXPECT_EQ(6u, document.line_count());
+}
+
+// The text moves to larger room many times, once from a reserved size;
+// every byte must come along.
+TEST(DocumentTest, GrowingKeepsEveryByte) {
+  Document document;
+  std::string want = "wersja mrj 1 utf8 tab 0\r\n\r\n";
+  for (size_t i = 0; i < 3000; ++i) {
+    const std::string part(i % 300, static_cast<char>('a' + i % 26));
+    document.AppendLine({part, std::string_view(), "\t", part});
+    want += part + "\t" + part + "\r\n";
+    if (i == 1000) {
+      document.Reserve(want.size() + 10);
+    }
+  }
+  EXPECT_EQ(want, document.text());
+  EXPECT_EQ(3002u, document.line_count());
 }
 
 TEST(PropertyListTest, PARAM) {

@@ -75,7 +75,7 @@ std::string_view LineList::Line(size_t index) const {
   const size_t room = 3 * line.size() + 3;
   if (room > converted_.capacity) {
     converted_.capacity = room < 4096 ? 4096 : 2 * room;
-    converted_.data = std::make_unique<char[]>(converted_.capacity);
+    converted_.data = std::make_unique_for_overwrite<char[]>(converted_.capacity);
   }
   const size_t size = Cp1250ToUtf8(line, converted_.data.get());
   return std::string_view(converted_.data.get(), size);

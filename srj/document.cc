@@ -48,7 +48,7 @@ void Document::Flush() {
 
 void PropertyList::Grow(size_t needed) {
   const size_t capacity = needed < 256 ? 256 : 2 * needed;
-  auto data = std::make_unique<char[]>(capacity);
+  auto data = std::make_unique_for_overwrite<char[]>(capacity);
   if (size_ != 0) {
     std::memcpy(data.get(), data_.get(), size_);
   }

@@ -16,6 +16,16 @@ char* CopyLongText(char* out, const char* from, size_t n) {
   return out + n;
 }
 
+void GrowBuffer(std::unique_ptr<char[]>& data, size_t size, size_t& capacity,
+                size_t needed) {
+  capacity = needed < 256 ? 256 : 2 * needed;
+  auto grown = std::make_unique_for_overwrite<char[]>(capacity);
+  if (size != 0) {
+    std::memcpy(grown.get(), data.get(), size);
+  }
+  data = std::move(grown);
+}
+
 }  // namespace internal
 
 Document::Document() {
@@ -24,13 +34,7 @@ Document::Document() {
 }
 
 void Document::Grow(size_t needed) {
-  const size_t capacity = needed < 256 ? 256 : 2 * needed;
-  auto data = std::make_unique_for_overwrite<char[]>(capacity);
-  if (size_ != 0) {
-    std::memcpy(data.get(), data_.get(), size_);
-  }
-  data_ = std::move(data);
-  capacity_ = capacity;
+  internal::GrowBuffer(data_, size_, capacity_, needed);
 }
 
 void Document::StreamTo(common::AtomicFile* file) {
@@ -47,13 +51,7 @@ void Document::Flush() {
 }
 
 void PropertyList::Grow(size_t needed) {
-  const size_t capacity = needed < 256 ? 256 : 2 * needed;
-  auto data = std::make_unique_for_overwrite<char[]>(capacity);
-  if (size_ != 0) {
-    std::memcpy(data.get(), data_.get(), size_);
-  }
-  data_ = std::move(data);
-  capacity_ = capacity;
+  internal::GrowBuffer(data_, size_, capacity_, needed);
 }
 
 std::string OutputName(std::string_view input) {

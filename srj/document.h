@@ -17,6 +17,11 @@ namespace srj {
 
 namespace internal {
 
+// Moves the first \a size bytes of \a data into a new buffer of at least
+// \a needed bytes (twice that, so that growing is rare) and sets \a capacity.
+void GrowBuffer(std::unique_ptr<char[]>& data, size_t size, size_t& capacity,
+                size_t needed);
+
 // Copies \a n bytes, out of line: longer values are rare.
 [[gnu::noinline]] char* CopyLongText(char* out, const char* from, size_t n);
 

@@ -50,12 +50,13 @@ void TMirtalon::DoRun() {
       // lines are converted. It takes the output's place only after the
       // saving line; a failed run removes it and leaves the output as it
       // was. A failure to create or write it is raised at that point too.
-      common::AtomicFile output(srj::OutputName(FNAME));
+      std::string output_path = srj::OutputName(FNAME);
+      common::AtomicFile output(output_path);
       convert::Converter converter;
       converter.document().StreamTo(&output);
       converter.ConvertLines(SL);
       SL.Clear();
-      FNAME = srj::OutputName(FNAME);
+      FNAME = std::move(output_path);
       base::WriteLine("zapisywanie pliku srj: " + FNAME);
       converter.document().Flush();
       output.Commit();

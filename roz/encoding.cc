@@ -3,11 +3,6 @@
 #include <array>
 #include <cstring>
 
-#include "common/utf.h"
-
-#ifdef __linux__
-#include <sys/mman.h>
-#endif
 
 namespace roz {
 
@@ -68,28 +63,6 @@ constexpr std::array<Utf8Form, 256> kForms = MakeForms();
 
 constexpr uint64_t kHighBits = 0x8080808080808080ULL;
 
-// A fresh buffer of many megabytes costs one page fault per small page at
-// its first touch, which outweighs the conversion itself; large pages make
-// that cost small. The advice is only a hint: where it is refused, nothing
-// changes.
-void AdviseLargePages(char* data, size_t size) {
-#ifdef __linux__
-  constexpr uintptr_t kLargePage = uintptr_t{2} << 20;
-  if (size < 4 * kLargePage)
-    return;
-  const uintptr_t begin =
-      (reinterpret_cast<uintptr_t>(data) + kLargePage - 1) & ~(kLargePage - 1);
-  const uintptr_t end =
-      (reinterpret_cast<uintptr_t>(data) + size) & ~(kLargePage - 1);
-  if (begin < end) {
-    madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
-  }
-#else
-  (void)data;
-  (void)size;
-#endif
-}
-
 }  // namespace
 
 uint32_t Cp1250ToCodePoint(unsigned char byte) {
@@ -97,46 +70,17 @@ uint32_t Cp1250ToCodePoint(unsigned char byte) {
 }
 
 std::string Cp1250ToUtf8(std::string_view text) {
-  std::string out;
-  Cp1250ToUtf8(text, out);
+  std::string out(3 * text.size() + 3, '\0');
+  out.resize(Cp1250ToUtf8(text, out.data()));
   return out;
-}
-
-void Cp1250ToUtf8(std::string_view text, std::string& out) {
-  const auto* in = reinterpret_cast<const unsigned char*>(text.data());
-  const size_t size = text.size();
-  // Timetables are mostly ASCII, which goes a word at a time; the words
-  // with letters go byte by byte through the table, without a branch on
-  // the byte.
-  const size_t words_end = size - size % 8;
-  size_t out_size = size - words_end;
-  for (size_t i = 0; i < words_end; i += 8) {
-    uint64_t word;
-    std::memcpy(&word, in + i, 8);
-    if ((word & kHighBits) == 0) {
-      out_size += 8;
-      continue;
-    }
-    for (size_t k = i; k < i + 8; ++k)
-      out_size += kForms[in[k]].size;
-  }
-  for (size_t i = words_end; i < size; ++i) {
-    out_size += kForms[in[i]].size - 1u;
-  }
-
-  if (out.capacity() < out_size + 3) {
-    std::string().swap(out);
-    out.reserve(out_size + 3);
-    AdviseLargePages(out.data(), out.capacity());
-  }
-  out.resize(out_size + 3);
-  Cp1250ToUtf8(text, out.data());
-  out.resize(out_size);
 }
 
 size_t Cp1250ToUtf8(std::string_view text, char* out) {
   const auto* in = reinterpret_cast<const unsigned char*>(text.data());
   const size_t size = text.size();
+  // Timetables are mostly ASCII, which goes a word at a time; the words
+  // with letters go byte by byte through the table, without a branch on
+  // the byte.
   const size_t words_end = size - size % 8;
   // Every form is copied as 4 bytes; the room asked of the caller takes the
   // overhang of the last one.
@@ -161,13 +105,6 @@ size_t Cp1250ToUtf8(std::string_view text, char* out) {
     p += form.size;
   }
   return static_cast<size_t>(p - out);
-}
-
-void RepairEncoding(std::string& text) {
-  if (common::IsValidUtf8(text))
-    return;
-  // The assignment frees the Windows-1250 bytes.
-  text = Cp1250ToUtf8(text);
 }
 
 }  // namespace roz

@@ -16,16 +16,9 @@ uint32_t Cp1250ToCodePoint(unsigned char byte);
 /// UTF-8 form of Windows-1250 text, every byte converted.
 std::string Cp1250ToUtf8(std::string_view text);
 
-/// The same into \a out, which is replaced (its storage is reused).
-void Cp1250ToUtf8(std::string_view text, std::string& out);
-
 /// The same written at \a out, which has room for 3 bytes per byte of
 /// \a text and 3 more. Returns the number of bytes written.
 size_t Cp1250ToUtf8(std::string_view text, char* out);
-
-/// Leaves valid UTF-8 text as it is; converts any other text from
-/// Windows-1250 to UTF-8. Line breaks keep their places.
-void RepairEncoding(std::string& text);
 
 }  // namespace roz
 

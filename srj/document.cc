@@ -72,8 +72,4 @@ std::string OutputName(std::string_view input) {
   return name;
 }
 
-void Save(const Document& document, const std::string& path) {
-  common::WriteFileAtomically(path, document.text());
-}
-
 }  // namespace srj

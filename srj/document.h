@@ -167,9 +167,6 @@ class PropertyList {
 /// case) is cut when the path is at least 5 bytes long, then ".srj" added.
 std::string OutputName(std::string_view input);
 
-/// Saves \a document at \a path atomically (common::WriteFileAtomically).
-void Save(const Document& document, const std::string& path);
-
 }  // namespace srj
 
 #endif  // SRJ_DOCUMENT_H_

@@ -22,7 +22,7 @@ using roz::Lines;
 
 // Whole files, loaded as the converter loads them: the decision covers the
 // whole text, and every line keeps its place.
-TEST(RepairEncoding, WholeFiles) {
+TEST(LoadEncoding, WholeFiles) {
   static const struct {
     const char* name;
     std::string_view file;

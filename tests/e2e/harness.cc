@@ -405,6 +405,14 @@ bool E2eTest::CanRunAsNobody() {
   return !UnderWine() && geteuid() == 0 && access(kSetpriv, X_OK) == 0;
 }
 
+bool E2eTest::BindFileModes(RunOptions* options) {
+  if (CanRunAsNobody()) {
+    options->as_nobody = true;
+    return true;
+  }
+  return !UnderWine() && geteuid() != 0;
+}
+
 }  // namespace e2e
 
 namespace {

@@ -97,6 +97,10 @@ class E2eTest : public ::testing::Test {
                                 const std::string& windows);
   /// True when the tests run as root and setpriv can drop to nobody.
   static bool CanRunAsNobody();
+  /// Sets \a options so that the program runs as a user whom file modes
+  /// bind: nobody when the tests run as root. False when there is no such
+  /// user (under wine, or as root without setpriv).
+  static bool BindFileModes(RunOptions* options);
 
  private:
   std::string dir_;

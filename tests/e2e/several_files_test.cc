@@ -155,11 +155,8 @@ TEST_F(SeveralFilesTest, EachFileOnItsOwn) {
 
 TEST_F(SeveralFilesTest, UnwritableDirectoryFailsOnlyItsFile) {
   RunOptions options;
-  if (CanRunAsNobody()) {
-    options.as_nobody = true;
-  } else if (UnderWine() || geteuid() == 0) {
+  if (!BindFileModes(&options))
     GTEST_SKIP() << "file modes bind only a user other than root";
-  }
   MakeDirs("ro");
   MakeDirs("rw");
   WriteFile("ro/a.roz", Data("utf8_header_three_trains.roz"));

@@ -257,11 +257,8 @@ TEST_F(ShellTest, ConversionErrorKeepsExistingOutput) {
 
 TEST_F(ShellTest, UnreadableInput) {
   RunOptions options;
-  if (CanRunAsNobody()) {
-    options.as_nobody = true;
-  } else if (UnderWine() || geteuid() == 0) {
+  if (!BindFileModes(&options))
     GTEST_SKIP() << "file modes bind only a user other than root";
-  }
   WriteFile("plan.srj", "old output\r\n");
   ASSERT_EQ(0, chmod(Path("plan.roz").c_str(), 0));
   const RunResult r = Run({"plan.roz"}, options);
@@ -292,11 +289,8 @@ TEST_F(ShellTest, OutputCannotBeCreated) {
 
 TEST_F(ShellTest, ReadOnlyDirectoryKeepsExistingOutput) {
   RunOptions options;
-  if (CanRunAsNobody()) {
-    options.as_nobody = true;
-  } else if (UnderWine() || geteuid() == 0) {
+  if (!BindFileModes(&options))
     GTEST_SKIP() << "file modes bind only a user other than root";
-  }
   MakeDirs("ro");
   WriteFile("ro/plan.roz", "");
   WriteFile("ro/plan.srj", "old output\r\n");

@@ -32,6 +32,7 @@ namespace {
 // whatever the conversion raises.
 void ConvertFile(std::string FNAME) {
   base::WriteLine("wczytywanie pliku roz: " + FNAME);
+  // A run with one argument has tested it before; then this test passes.
   common::FileError why;
   if (!common::FileExists(FNAME, &why)) {
     throw common::AppError(common::kOpenError, "Unable to open file \"" +

@@ -1,6 +1,7 @@
 // app/mirtalon.cc: the process entry and the run of the converter.
 #include "app/mirtalon.h"
 
+#include <exception>
 #include <memory>
 #include <string>
 #include <utility>
@@ -24,10 +25,61 @@ TMirtalon::TMirtalon(std::string exe_name, std::vector<std::string> params)
 
 void TMirtalon::WriteHelp() { base::WriteLine("Usage: " + ExeName() + " -h"); }
 
+namespace {
+
+// Converts the ROZ file FNAME into the SRJ file beside it, from the reading
+// line to the save. Throws kOpenError when FNAME names no file to read, and
+// whatever the conversion raises.
+void ConvertFile(std::string FNAME) {
+  base::WriteLine("wczytywanie pliku roz: " + FNAME);
+  // A run with one argument has tested it before; then this test passes.
+  common::FileError why;
+  if (!common::FileExists(FNAME, &why)) {
+    throw common::AppError(common::kOpenError, "Unable to open file \"" +
+                                                   FNAME + "\": " + why.text);
+  }
+  {
+    // The input lines live only while they are converted.
+    roz::LineList SL;
+    roz::Load(SL, FNAME);
+    // The document streams into a temporary file beside the output as the
+    // lines are converted. It takes the output's place only after the
+    // saving line; a failed run removes it and leaves the output as it
+    // was. A failure to create or write it is raised at that point too.
+    std::string output_path = srj::OutputName(FNAME);
+    common::AtomicFile output(output_path);
+    convert::Converter converter;
+    converter.document().StreamTo(&output);
+    converter.ConvertLines(SL);
+    SL.Clear();
+    FNAME = std::move(output_path);
+    base::WriteLine("zapisywanie pliku srj: " + FNAME);
+    converter.document().Flush();
+    output.Commit();
+  }
+}
+
+// A failure of the console itself ends the whole run, whatever file was
+// being converted.
+bool IsConsoleError(const std::exception& error) {
+  const auto* app_error = dynamic_cast<const common::AppError*>(&error);
+  return app_error != nullptr && app_error->kind() == common::kInOutError;
+}
+
+// A console window opened for this run alone closes as the run ends: keep
+// an error report on screen until Enter.
+void WaitInOwnWindow() {
+  if (base::IsOwnConsoleWindow(base::ConsoleProcessCount()))
+    base::WaitForEnter();
+}
+
+}  // namespace
+
 void TMirtalon::DoRun() {
   const std::string ERRORMSG = CheckOptions("h", "help");
   if (!ERRORMSG.empty()) {
     ShowException(common::AppError(common::kOptionError, ERRORMSG));
+    WaitInOwnWindow();
     Terminate(kExitOptionError);
     return;
   }
@@ -36,30 +88,18 @@ void TMirtalon::DoRun() {
     Terminate();
     return;
   }
+  if (ParamCount() > 1) {
+    ConvertEveryFile();
+    return;
+  }
 
   bool OK = false;
   if (ParamCount() > 0 && !ParamStr(1).empty() &&
       common::FileExists(ParamStr(1))) {
-    std::string FNAME = ParamStr(1);
-    base::WriteLine("wczytywanie pliku roz: " + FNAME);
-    {
-      // The input lines live only while they are converted.
-      roz::LineList SL;
-      roz::Load(SL, FNAME);
-      // The document streams into a temporary file beside the output as the
-      // lines are converted. It takes the output's place only after the
-      // saving line; a failed run removes it and leaves the output as it
-      // was. A failure to create or write it is raised at that point too.
-      std::string output_path = srj::OutputName(FNAME);
-      common::AtomicFile output(output_path);
-      convert::Converter converter;
-      converter.document().StreamTo(&output);
-      converter.ConvertLines(SL);
-      SL.Clear();
-      FNAME = std::move(output_path);
-      base::WriteLine("zapisywanie pliku srj: " + FNAME);
-      converter.document().Flush();
-      output.Commit();
+    if (!ConvertReporting(ParamStr(1))) {
+      WaitInOwnWindow();
+      Terminate(kExitFailed);
+      return;
     }
     OK = true;
     base::WriteLine("wykonano");
@@ -74,6 +114,35 @@ void TMirtalon::DoRun() {
     return;
   }
   Terminate();
+}
+
+bool TMirtalon::ConvertReporting(const std::string& FNAME) {
+  try {
+    ConvertFile(FNAME);
+  } catch (const std::exception& error) {
+    if (IsConsoleError(error))
+      throw;
+    ShowException(error);
+    return false;
+  }
+  return true;
+}
+
+void TMirtalon::ConvertEveryFile() {
+  int converted = 0;
+  for (int i = 1; i <= ParamCount(); ++i) {
+    if (ConvertReporting(ParamStr(i)))
+      ++converted;
+  }
+  if (converted == ParamCount()) {
+    base::WriteLine("wykonano");
+  } else {
+    base::WriteLine("przekonwertowano " + std::to_string(converted) + " z " +
+                    std::to_string(ParamCount()) + " plikow");
+  }
+  // The window stays open so that the reports of every file can be read.
+  base::WaitForEnter();
+  Terminate(converted == ParamCount() ? kExitDone : kExitFailed);
 }
 
 namespace {

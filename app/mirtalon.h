@@ -10,23 +10,37 @@
 namespace app {
 
 /// Exit codes of the run.
-inline constexpr int kExitDone = 0;         // converted, or help shown
-inline constexpr int kExitFailed = 1;       // error report, or no usable file
+inline constexpr int kExitDone = 0;    // every file converted, or help shown
+inline constexpr int kExitFailed = 1;  // a file not converted, or none usable
 inline constexpr int kExitOptionError = 2;  // the option check failed
 
-/// The converter: one run turns the ROZ file named by the first argument
-/// into the SRJ file beside it.
+/// The converter: one run turns each ROZ file named on the command line into
+/// the SRJ file beside it.
 class TMirtalon : public base::TCustomApplication {
  public:
-  /// Stops on the first error, which ends the run with kExitFailed.
+  /// Stops on the first error that escapes the run (a console failure),
+  /// which ends it with kExitFailed.
   TMirtalon(std::string exe_name, std::vector<std::string> params);
 
-  /// Checks the options, shows help, or converts the first argument;
-  /// ends every path in Terminate.
+  /// Checks the options and shows help, or else converts: with one
+  /// argument that file, shown the instruction line when it is no usable
+  /// file; with several every one of them (ConvertEveryFile). Ends every
+  /// path in Terminate.
   void DoRun() override;
 
   /// Writes "Usage: ", ExeName, " -h" as one console line.
   virtual void WriteHelp();
+
+ private:
+  /// Converts the file \a FNAME, writing its reading and saving lines. On a
+  /// failure of that file writes its report and returns false; a failure of
+  /// the console escapes.
+  bool ConvertReporting(const std::string& FNAME);
+
+  /// Converts every argument in order, each on its own; then writes
+  /// "wykonano", or how many of them were converted, waits for Enter and
+  /// ends with kExitDone only when every one was converted.
+  void ConvertEveryFile();
 };
 
 }  // namespace app

@@ -126,9 +126,18 @@ void Unmap(const char* data, size_t size) {
 
 }  // namespace
 
-bool FileExists(const std::string& path) {
+bool FileExists(const std::string& path) { return FileExists(path, nullptr); }
+
+bool FileExists(const std::string& path, FileError* why) {
   struct stat st;
-  return stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+  int error = 0;
+  if (stat(path.c_str(), &st) != 0)
+    error = errno;
+  else if (S_ISDIR(st.st_mode))
+    error = EISDIR;
+  if (error != 0 && why != nullptr)
+    *why = {error, SystemText(error)};
+  return error == 0;
 }
 
 FileContents ReadWholeFile(const std::string& path) {

@@ -125,26 +125,47 @@ std::string HexName(uint32_t value) {
   return name;
 }
 
+// The code of the call that just failed; never ERROR_SUCCESS, so that a
+// failure is never taken for an existing file.
+DWORD FailureCode() {
+  const DWORD code = GetLastError();
+  return code != ERROR_SUCCESS ? code : ERROR_FILE_NOT_FOUND;
+}
+
+// ERROR_SUCCESS when \a path names an existing entry that is no directory,
+// else the reason it does not: the error of the failed call, or
+// ERROR_ACCESS_DENIED, which opening a directory as a file gives.
+DWORD ExistenceError(const std::string& path) {
+  const std::u16string wide = SystemPath(path);
+  DWORD attributes = GetFileAttributesW(Wide(wide));
+  if (attributes == INVALID_FILE_ATTRIBUTES) {
+    return FailureCode();
+  }
+  if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+    // A link: open it, which follows it, and look at what it leads to.
+    Handle file(CreateFileW(
+        Wide(wide), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+        nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!file.valid() || !GetFileInformationByHandle(file.get(), &info)) {
+      return FailureCode();
+    }
+    attributes = info.dwFileAttributes;
+  }
+  return (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0 ? ERROR_SUCCESS
+                                                      : ERROR_ACCESS_DENIED;
+}
+
 }  // namespace
 
-bool FileExists(const std::string& path) {
-  const std::u16string wide = SystemPath(path);
-  const DWORD attributes = GetFileAttributesW(Wide(wide));
-  if (attributes == INVALID_FILE_ATTRIBUTES) {
-    return false;
+bool FileExists(const std::string& path) { return FileExists(path, nullptr); }
+
+bool FileExists(const std::string& path, FileError* why) {
+  const DWORD error = ExistenceError(path);
+  if (error != ERROR_SUCCESS && why != nullptr) {
+    *why = {error, SystemText(error)};
   }
-  if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) {
-    return (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
-  }
-  // A link: open it, which follows it, and look at what it leads to.
-  Handle file(CreateFileW(
-      Wide(wide), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
-  BY_HANDLE_FILE_INFORMATION info;
-  if (!file.valid() || !GetFileInformationByHandle(file.get(), &info)) {
-    return false;
-  }
-  return (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+  return error == ERROR_SUCCESS;
 }
 
 FileContents ReadWholeFile(const std::string& path) {
@@ -189,9 +210,8 @@ AtomicFile::AtomicFile(std::string path) : impl_(std::make_unique<Impl>()) {
   for (int attempt = 0; attempt < 100;
        ++attempt, seed = seed * 1664525u + 1013904223u) {
     impl_->temporary = SystemPath(directory + HexName(seed));
-    impl_->file = CreateFileW(Wide(impl_->temporary), GENERIC_WRITE, 0,
-                              nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
-                              nullptr);
+    impl_->file = CreateFileW(Wide(impl_->temporary), GENERIC_WRITE, 0, nullptr,
+                              CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (impl_->file != INVALID_HANDLE_VALUE) {
       return;
     }

@@ -76,6 +76,10 @@ void WaitForEnter() {
   }
 }
 
+bool IsOwnConsoleWindow(unsigned long process_count) {
+  return process_count == 1;
+}
+
 void WriteToStandardError(std::string_view text) {
   std::fwrite(text.data(), 1, text.size(), stderr);
   std::fflush(stderr);

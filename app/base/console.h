@@ -20,6 +20,11 @@ void WriteText(std::string_view text);
 /// read failure.
 void WaitForEnter();
 
+/// True when a console shared by \a process_count processes (0: no console,
+/// or the count is unknown) is a window opened for this program alone, as
+/// for a file dropped on its icon: only such a window closes when it ends.
+bool IsOwnConsoleWindow(unsigned long process_count);
+
 /// Writes \a text to standard error, best effort: the last resort has no
 /// one left to tell of its own failure.
 void WriteToStandardError(std::string_view text);

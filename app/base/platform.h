@@ -20,6 +20,10 @@ std::string ExecutablePath(const char* argv0);
 /// exit).
 void PrepareConsole();
 
+/// Number of processes attached to this program's console, this one
+/// included: 0 without a console, when the system cannot tell, and on POSIX.
+unsigned long ConsoleProcessCount();
+
 }  // namespace app::base
 
 #endif  // APP_BASE_PLATFORM_H_

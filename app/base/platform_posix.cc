@@ -50,6 +50,8 @@ void PrepareConsole() {
   signal(SIGPIPE, SIG_IGN);
 }
 
+unsigned long ConsoleProcessCount() { return 0; }
+
 }  // namespace app::base
 
 #endif  // _WIN32

@@ -98,6 +98,12 @@ void PrepareConsole() {
   }
 }
 
+unsigned long ConsoleProcessCount() {
+  // With room for one, the call still gives the whole count.
+  DWORD process = 0;
+  return GetConsoleProcessList(&process, 1);
+}
+
 }  // namespace app::base
 
 #endif  // _WIN32

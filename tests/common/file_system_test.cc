@@ -16,7 +16,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -106,19 +108,30 @@ TEST_F(FileSystemTest, FileExists) {
   ASSERT_EQ(0, symlink("dir", Path("link_to_dir").c_str()));
   ASSERT_EQ(0, symlink("missing", Path("dangling").c_str()));
   ASSERT_EQ(0, mkfifo(Path("fifo").c_str(), 0644));
+  // The reason is the error that opening the path as a file would give.
   static const struct {
     const char* name;
-    bool want;
+    int error;  // 0: it exists
   } kCases[] = {
-      {"file", true},         {"dir", false},      {"link_to_file", true},
-      {"link_to_dir", false}, {"dangling", false}, {"missing", false},
-      {"fifo", true},         {"file/", false},    {"file/x", false},
+      {"file", 0},          {"dir", EISDIR},
+      {"link_to_file", 0},  {"link_to_dir", EISDIR},
+      {"dangling", ENOENT}, {"missing", ENOENT},
+      {"fifo", 0},          {"file/", ENOTDIR},
+      {"file/x", ENOTDIR},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(c.want, FileExists(Path(c.name)));
+    EXPECT_EQ(c.error == 0, FileExists(Path(c.name)));
+    FileError why{-1, "untouched"};
+    EXPECT_EQ(c.error == 0, FileExists(Path(c.name), &why));
+    EXPECT_EQ(c.error == 0 ? -1 : c.error, why.code);
+    EXPECT_EQ(c.error == 0 ? "untouched" : std::strerror(c.error), why.text);
   }
+  FileError why;
   EXPECT_FALSE(FileExists(""));
+  EXPECT_FALSE(FileExists("", &why));
+  EXPECT_EQ(ENOENT, why.code);
+  EXPECT_EQ("No such file or directory", why.text);
 }
 
 TEST_F(FileSystemTest, ReadWholeFileKeepsEveryByte) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -147,18 +148,32 @@ TEST_F(WinFileSystemTest, PolishNamesWithSpaces) {
 TEST_F(WinFileSystemTest, ExistenceTest) {
   MakeDir("folder");
   Write("plan.roz", "");
+  // The reason is the error that opening the path as a file gives, so it
+  // reads as the open error would.
   static const struct {
     const char* name;
-    bool want;
+    DWORD error;  // ERROR_SUCCESS: it exists
   } kCases[] = {
-      {"plan.roz", true},  // empty files count
-      {"folder", false},
-      {"missing.roz", false},
-      {"folder\\missing.roz", false},
+      {"plan.roz", ERROR_SUCCESS},  // empty files count
+      {"folder", ERROR_ACCESS_DENIED},
+      {"missing.roz", ERROR_FILE_NOT_FOUND},
+      {"folder\\missing.roz", ERROR_FILE_NOT_FOUND},
+      {"nowhere\\missing.roz", ERROR_PATH_NOT_FOUND},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(c.want, common::FileExists(Path(c.name)));
+    const std::string path = Path(c.name);
+    EXPECT_EQ(c.error == ERROR_SUCCESS, common::FileExists(path));
+    common::FileError why{-1, "untouched"};
+    EXPECT_EQ(c.error == ERROR_SUCCESS, common::FileExists(path, &why));
+    if (c.error == ERROR_SUCCESS) {
+      EXPECT_EQ(-1, why.code);
+      EXPECT_EQ("untouched", why.text);
+      continue;
+    }
+    EXPECT_EQ(static_cast<int64_t>(c.error), why.code);
+    EXPECT_EQ("EFOpenError: Unable to open file \"" + path + "\": " + why.text,
+              ErrorOf([&] { common::ReadWholeFile(path); }));
   }
   // Forward slashes are as good as backslashes to the system.
   EXPECT_TRUE(common::FileExists(Path("") + "/plan.roz"));

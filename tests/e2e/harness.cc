@@ -263,10 +263,12 @@ RunResult E2eTest::Run(const std::vector<std::string>& args,
   // blocks on a full pipe. The run ends when the program ends, not when the
   // pipes close: a helper it started (wine's server) may hold them open.
   std::string_view to_write;
+  bool input_held = options.input && !options.hold_input_until.empty();
+  std::optional<std::chrono::steady_clock::time_point> held_text_seen;
   if (options.input) {
     to_write = *options.input;
     SetNonBlocking(in_pipe[1]);
-    if (to_write.empty() && !options.keep_input_open) {
+    if (to_write.empty() && !options.keep_input_open && !input_held) {
       close(in_pipe[1]);
       in_pipe[1] = -1;
     }
@@ -307,6 +309,7 @@ RunResult E2eTest::Run(const std::vector<std::string>& args,
       kill(pid, SIGKILL);
       while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
       }
+      input_held = false;
       break;
     }
     std::vector<pollfd> fds;
@@ -314,13 +317,30 @@ RunResult E2eTest::Run(const std::vector<std::string>& args,
       fds.push_back({out_fd, POLLIN, 0});
     if (err_fd >= 0)
       fds.push_back({err_fd, POLLIN, 0});
-    if (in_pipe[1] >= 0 && !to_write.empty()) {
+    if (in_pipe[1] >= 0 && !to_write.empty() && !input_held) {
       fds.push_back({in_pipe[1], POLLOUT, 0});
     }
     poll(fds.data(), fds.size(), 10);
     drain(out_fd, result.out);
     drain(err_fd, result.err);
-    if (in_pipe[1] >= 0 && !to_write.empty()) {
+    // The program was running when this pass began: once it has run on a
+    // while after the text, it is waiting for the input.
+    if (input_held) {
+      const auto now = std::chrono::steady_clock::now();
+      if (!held_text_seen &&
+          result.out.find(options.hold_input_until) != std::string::npos) {
+        held_text_seen = now;
+      }
+      if (held_text_seen &&
+          now - *held_text_seen > std::chrono::milliseconds(300)) {
+        input_held = false;
+        if (to_write.empty() && !options.keep_input_open) {
+          close(in_pipe[1]);
+          in_pipe[1] = -1;
+        }
+      }
+    }
+    if (in_pipe[1] >= 0 && !to_write.empty() && !input_held) {
       ssize_t n = write(in_pipe[1], to_write.data(), to_write.size());
       if (n > 0)
         to_write.remove_prefix(static_cast<size_t>(n));
@@ -330,6 +350,9 @@ RunResult E2eTest::Run(const std::vector<std::string>& args,
         in_pipe[1] = -1;
       }
     }
+  }
+  if (input_held) {
+    ADD_FAILURE() << "the program ended before it was given its input";
   }
   // What the program wrote before it ended is in the pipes already.
   drain(out_fd, result.out);
@@ -373,8 +396,21 @@ std::string E2eTest::Program() {
 
 bool E2eTest::UnderWine() { return !Env("MIRTALON_E2E_RUNNER").empty(); }
 
+std::string E2eTest::SystemText(const std::string& posix,
+                                const std::string& windows) {
+  return UnderWine() ? windows : posix;
+}
+
 bool E2eTest::CanRunAsNobody() {
   return !UnderWine() && geteuid() == 0 && access(kSetpriv, X_OK) == 0;
+}
+
+bool E2eTest::BindFileModes(RunOptions* options) {
+  if (CanRunAsNobody()) {
+    options->as_nobody = true;
+    return true;
+  }
+  return !UnderWine() && geteuid() != 0;
 }
 
 }  // namespace e2e

@@ -45,6 +45,10 @@ struct RunOptions {
   /// Keep standard input open (after \a input) until the program ends, so
   /// a program that reads past what it needs would wait and time out.
   bool keep_input_open = false;
+  /// When not empty, \a input is held back until standard output holds
+  /// this text, and the program must still be running a moment after it:
+  /// a program that ends without waiting for its input fails the test.
+  std::string hold_input_until;
   /// A run that takes longer fails the test and is killed.
   int timeout_ms = 120000;
 };
@@ -87,8 +91,16 @@ class E2eTest : public ::testing::Test {
   static std::string Program();
   /// True when a runner (wine) starts the program: Windows rules apply.
   static bool UnderWine();
+  /// The system's text for an error as the program shows it: \a posix
+  /// natively, \a windows under wine.
+  static std::string SystemText(const std::string& posix,
+                                const std::string& windows);
   /// True when the tests run as root and setpriv can drop to nobody.
   static bool CanRunAsNobody();
+  /// Sets \a options so that the program runs as a user whom file modes
+  /// bind: nobody when the tests run as root. False when there is no such
+  /// user (under wine, or as root without setpriv).
+  static bool BindFileModes(RunOptions* options);
 
  private:
   std::string dir_;

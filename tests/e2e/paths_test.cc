@@ -67,17 +67,25 @@ TEST_F(PathsTest, SpacesAndPolishLettersInFolderAndFileNames) {
   }
 }
 
-TEST_F(PathsTest, OnlyTheFirstArgumentIsTheFile) {
-  const RunResult r = Run({Input(), "Krak\xC3\xB3w", "G\xC5\x82\xC3\xB3wny"});
-  EXPECT_EQ(Done(Input(), Output()), r.out);
-  EXPECT_EQ(0, r.exit_code);
-  // The name split at its space names no file.
-  const RunResult split = Run({"Krak\xC3\xB3w", "G\xC5\x82\xC3\xB3wny.roz"});
-  EXPECT_EQ(
-      "uruchom program z plikiem *.roz w parametrze lub przeciagnij plik "
-      "*.roz na ikone programu\r\n",
-      split.out);
-  EXPECT_EQ(1, split.exit_code);
+TEST_F(PathsTest, EveryArgumentIsAFile) {
+  // A name split at its space, as a path left without its quotes: the
+  // file before it is converted, the two parts name no file.
+  const std::string parts[] = {"Krak\xC3\xB3w", "G\xC5\x82\xC3\xB3wny.roz"};
+  const RunResult r = Run({Input(), parts[0], parts[1]});
+  std::string want = "wczytywanie pliku roz: " + Input() +
+                     "\r\nzapisywanie pliku srj: " + Output() + "\r\n";
+  for (const std::string& part : parts) {
+    want += "wczytywanie pliku roz: " + part +
+            "\r\nException at 00000000: EFOpenError:\nUnable to open file "
+            "\"" +
+            part +
+            "\": " + SystemText("No such file or directory", "File not found") +
+            ".\r\n";
+  }
+  want += "przekonwertowano 1 z 3 plikow\r\n";
+  EXPECT_EQ(want, r.out);
+  EXPECT_EQ(1, r.exit_code);
+  EXPECT_EQ(Data("utf8_header_three_trains.srj"), ReadFile(Output()));
 }
 
 TEST_F(PathsTest, CreateErrorShowsThePathWhole) {

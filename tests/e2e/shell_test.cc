@@ -40,10 +40,12 @@ class ShellTest : public E2eTest {
   // The program's full path as the program shows it: under wine the root
   // of the file system is drive Z: and the separator a backslash.
   static std::string ProgramAsItSeesItself() {
-    if (!UnderWine()) return Program();
+    if (!UnderWine())
+      return Program();
     std::string path = "Z:" + Program();
     for (char& c : path) {
-      if (c == '/') c = '\\';
+      if (c == '/')
+        c = '\\';
     }
     return path;
   }
@@ -58,15 +60,10 @@ class ShellTest : public E2eTest {
 TEST_F(ShellTest, NoUsableFileShowsInstruction) {
   ASSERT_EQ(0, symlink("missing.roz", Path("dangling.roz").c_str()));
   static const std::vector<std::string> kCases[] = {
-      {},
-      {""},
-      {"katalog"},
-      {"missing.roz"},
-      {"dangling.roz"},
+      {},  // no argument
+      {""},    {"katalog"}, {"missing.roz"}, {"dangling.roz"},
       {"-hh"},  // passes the option check, requests no help: a file name
       {"/h"},
-      {"katalog", "plan.roz"},  // only the first argument is a file
-      {"", "plan.roz"},
   };
   const std::vector<std::string> before = List();
   for (const auto& args : kCases) {
@@ -76,6 +73,29 @@ TEST_F(ShellTest, NoUsableFileShowsInstruction) {
     EXPECT_EQ("", r.err);
     EXPECT_EQ(1, r.exit_code);
     EXPECT_EQ(before, List());
+  }
+  // With a second argument each one is a file: the one that is no file is
+  // reported, and the other is converted all the same.
+  static const struct {
+    std::string first;
+    std::string why;
+  } kTwo[] = {
+      {"katalog", SystemText("Is a directory", "Access denied")},
+      {"", SystemText("No such file or directory", "Path not found")},
+  };
+  for (const auto& c : kTwo) {
+    SCOPED_TRACE(c.first);
+    const RunResult r = Run({c.first, "plan.roz"});
+    EXPECT_EQ("wczytywanie pliku roz: " + c.first + "\r\n" +
+                  Report("EFOpenError",
+                         "Unable to open file \"" + c.first + "\": " + c.why) +
+                  "wczytywanie pliku roz: plan.roz\r\n"
+                  "zapisywanie pliku srj: plan.srj\r\n"
+                  "przekonwertowano 1 z 2 plikow\r\n",
+              r.out);
+    EXPECT_EQ(1, r.exit_code);
+    EXPECT_EQ(kEmptyDocument, ReadFile("plan.srj"));
+    ASSERT_EQ(0, unlink(Path("plan.srj").c_str()));
   }
 }
 
@@ -140,12 +160,21 @@ TEST_F(ShellTest, ConversionDone) {
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.input);
-    const RunResult r = Run({c.input, "ignored"});
+    const RunResult r = Run({c.input});
     EXPECT_EQ(Done(c.input, c.output), r.out);
     EXPECT_EQ("", r.err);
     EXPECT_EQ(0, r.exit_code);
     EXPECT_EQ(kEmptyDocument, ReadFile(c.output));
   }
+  // All three in one run: each is converted, and "wykonano" ends the run.
+  const RunResult r = Run({"plan.roz", "Stary.ROZ", "notatki.txt"});
+  EXPECT_EQ(
+      "wczytywanie pliku roz: plan.roz\r\nzapisywanie pliku srj: plan.srj\r\n"
+      "wczytywanie pliku roz: Stary.ROZ\r\nzapisywanie pliku srj: Stary.srj\r\n"
+      "wczytywanie pliku roz: notatki.txt\r\n"
+      "zapisywanie pliku srj: notatki.txt.srj\r\nwykonano\r\n",
+      r.out);
+  EXPECT_EQ(0, r.exit_code);
   EXPECT_EQ((std::vector<std::string>{"Stary.ROZ", "Stary.srj", "katalog",
                                       "notatki.txt", "notatki.txt.srj",
                                       "plan.roz", "plan.srj"}),
@@ -202,14 +231,14 @@ TEST_F(ShellTest, FailedReadOfStandardInputIsReported) {
   const RunResult r = Run({}, options);
   // Windows has no such error: under wine the read fails as an invalid
   // function, which the runtime calls an invalid argument.
-  EXPECT_EQ(std::string(kInstruction) +
-                Report("EInOutError",
-                       UnderWine()
-                           ? "Unable to read from standard input: Invalid "
-                             "argument"
-                           : "Unable to read from standard input: Is a "
-                             "directory"),
-            r.out);
+  EXPECT_EQ(
+      std::string(kInstruction) +
+          Report("EInOutError",
+                 UnderWine() ? "Unable to read from standard input: Invalid "
+                               "argument"
+                             : "Unable to read from standard input: Is a "
+                               "directory"),
+      r.out);
   EXPECT_EQ(1, r.exit_code);
 }
 
@@ -228,11 +257,8 @@ TEST_F(ShellTest, ConversionErrorKeepsExistingOutput) {
 
 TEST_F(ShellTest, UnreadableInput) {
   RunOptions options;
-  if (CanRunAsNobody()) {
-    options.as_nobody = true;
-  } else if (UnderWine() || geteuid() == 0) {
+  if (!BindFileModes(&options))
     GTEST_SKIP() << "file modes bind only a user other than root";
-  }
   WriteFile("plan.srj", "old output\r\n");
   ASSERT_EQ(0, chmod(Path("plan.roz").c_str(), 0));
   const RunResult r = Run({"plan.roz"}, options);
@@ -263,11 +289,8 @@ TEST_F(ShellTest, OutputCannotBeCreated) {
 
 TEST_F(ShellTest, ReadOnlyDirectoryKeepsExistingOutput) {
   RunOptions options;
-  if (CanRunAsNobody()) {
-    options.as_nobody = true;
-  } else if (UnderWine() || geteuid() == 0) {
+  if (!BindFileModes(&options))
     GTEST_SKIP() << "file modes bind only a user other than root";
-  }
   MakeDirs("ro");
   WriteFile("ro/plan.roz", "");
   WriteFile("ro/plan.srj", "old output\r\n");

@@ -7,6 +7,7 @@
 
 #include "app/base/console.h"
 #include "app/base/platform.h"
+#include "app/version.h"
 #include "common/error.h"
 #include "common/file_system.h"
 #include "convert/converter.h"
@@ -25,7 +26,7 @@ TMirtalon::TMirtalon(std::string exe_name, std::vector<std::string> params)
 void TMirtalon::WriteHelp() { base::WriteLine("Usage: " + ExeName() + " -h"); }
 
 void TMirtalon::DoRun() {
-  const std::string ERRORMSG = CheckOptions("h", "help");
+  const std::string ERRORMSG = CheckOptions("h", "help version");
   if (!ERRORMSG.empty()) {
     ShowException(common::AppError(common::kOptionError, ERRORMSG));
     Terminate(kExitOptionError);
@@ -33,6 +34,11 @@ void TMirtalon::DoRun() {
   }
   if (HasOption("h", "help")) {
     WriteHelp();
+    Terminate();
+    return;
+  }
+  if (HasOption("", "version")) {
+    base::WriteLine("mirtalon " MIRTALON_VERSION);
     Terminate();
     return;
   }

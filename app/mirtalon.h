@@ -10,7 +10,7 @@
 namespace app {
 
 /// Exit codes of the run.
-inline constexpr int kExitDone = 0;         // converted, or help shown
+inline constexpr int kExitDone = 0;         // converted, help or version shown
 inline constexpr int kExitFailed = 1;       // error report, or no usable file
 inline constexpr int kExitOptionError = 2;  // the option check failed
 
@@ -21,8 +21,9 @@ class TMirtalon : public base::TCustomApplication {
   /// Stops on the first error, which ends the run with kExitFailed.
   TMirtalon(std::string exe_name, std::vector<std::string> params);
 
-  /// Checks the options, shows help, or converts the first argument;
-  /// ends every path in Terminate.
+  /// Checks the options, shows help or the version ("mirtalon X.Y.Z"; help
+  /// wins when both are asked for), or converts the first argument; ends
+  /// every path in Terminate.
   void DoRun() override;
 
   /// Writes "Usage: ", ExeName, " -h" as one console line.

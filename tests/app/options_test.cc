@@ -51,6 +51,36 @@ TEST(CheckOptions, Cases) {
   }
 }
 
+// A second long option without a short form, as the program checks them.
+TEST(CheckOptions, TwoLongOptions) {
+  static const struct {
+    std::vector<std::string> args;
+    const char* want;
+  } kCases[] = {
+      {{"--version"}, ""},
+      {{"--help", "--version", "-h"}, ""},
+      {{"plan.roz", "--version"}, ""},
+      {{"--version=1"},
+       "Option at position 1 does not allow an argument: version"},
+      {{"--version="},
+       "Option at position 1 does not allow an argument: version"},
+      {{"-V"}, "Invalid option at position 1: \"V\""},
+      {{"-hV"}, "Invalid option at position 1: \"V\""},
+      {{"-v"}, "Invalid option at position 1: \"v\""},
+      {{"--VERSION"}, "Invalid option at position 1: \"VERSION\""},
+      {{"--versio"}, "Invalid option at position 1: \"versio\""},
+      {{"--help version"}, "Invalid option at position 1: \"help version\""},
+      {{"--version", "-x"}, "Invalid option at position 2: \"x\""},
+  };
+  for (const auto& c : kCases) {
+    std::string trace;
+    for (const std::string& arg : c.args)
+      trace += "[" + arg + "]";
+    SCOPED_TRACE(trace);
+    EXPECT_EQ(c.want, CheckOptions(c.args, "h", "help version"));
+  }
+}
+
 TEST(HasOption, Cases) {
   static const struct {
     std::vector<std::string> args;
@@ -81,6 +111,28 @@ TEST(HasOption, Cases) {
       trace += "[" + arg + "]";
     SCOPED_TRACE(trace);
     EXPECT_EQ(c.want, HasOption(c.args, "h", "help"));
+  }
+}
+
+// An option without a short form is asked with an empty short name, which
+// no argument names.
+TEST(HasOption, NoShortForm) {
+  static const struct {
+    std::vector<std::string> args;
+    bool want;
+  } kCases[] = {
+      {{"--version"}, true}, {{"plan.roz", "--version", "-h"}, true},
+      {{"-h"}, false},       {{"--help"}, false},
+      {{"-version"}, true},  // stopped earlier by the option check
+      {{"--"}, false},       {{"--=1"}, false},
+      {{"plan.roz"}, false},
+  };
+  for (const auto& c : kCases) {
+    std::string trace;
+    for (const std::string& arg : c.args)
+      trace += "[" + arg + "]";
+    SCOPED_TRACE(trace);
+    EXPECT_EQ(c.want, HasOption(c.args, "", "version"));
   }
 }
 

@@ -8,6 +8,7 @@
 
 #include "app/base/console.h"
 #include "app/base/platform.h"
+#include "app/version.h"
 #include "common/error.h"
 #include "common/file_system.h"
 #include "convert/converter.h"
@@ -76,7 +77,7 @@ void WaitInOwnWindow() {
 }  // namespace
 
 void TMirtalon::DoRun() {
-  const std::string ERRORMSG = CheckOptions("h", "help");
+  const std::string ERRORMSG = CheckOptions("h", "help version");
   if (!ERRORMSG.empty()) {
     ShowException(common::AppError(common::kOptionError, ERRORMSG));
     WaitInOwnWindow();
@@ -85,6 +86,11 @@ void TMirtalon::DoRun() {
   }
   if (HasOption("h", "help")) {
     WriteHelp();
+    Terminate();
+    return;
+  }
+  if (HasOption("", "version")) {
+    base::WriteLine("mirtalon " MIRTALON_VERSION);
     Terminate();
     return;
   }

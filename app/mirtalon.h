@@ -10,7 +10,7 @@
 namespace app {
 
 /// Exit codes of the run.
-inline constexpr int kExitDone = 0;    // every file converted, or help shown
+inline constexpr int kExitDone = 0;    // every file converted, help or version
 inline constexpr int kExitFailed = 1;  // a file not converted, or none usable
 inline constexpr int kExitOptionError = 2;  // the option check failed
 
@@ -22,7 +22,8 @@ class TMirtalon : public base::TCustomApplication {
   /// which ends it with kExitFailed.
   TMirtalon(std::string exe_name, std::vector<std::string> params);
 
-  /// Checks the options and shows help, or else converts: with one
+  /// Checks the options and shows help or the version ("mirtalon X.Y.Z";
+  /// help wins when both are asked for), or else converts: with one
   /// argument that file, shown the instruction line when it is no usable
   /// file; with several every one of them (ConvertEveryFile). Ends every
   /// path in Terminate.

@@ -24,12 +24,12 @@ namespace {
   std::abort();
 }
 
-// With the options "h" and "help": a non-option, "--help", or "-" followed
-// by one or more "h".
+// With the program's options "h", "help" and "version": a non-option,
+// "--help", "--version", or "-" followed by one or more "h".
 bool Passes(std::string_view arg) {
   if (arg.empty() || arg[0] != '-')
     return true;
-  if (arg == "--help")
+  if (arg == "--help" || arg == "--version")
     return true;
   if (arg.size() < 2 || arg[1] == '-')
     return false;
@@ -60,19 +60,26 @@ size_t ErrorPosition(std::string_view message) {
 }
 
 void Check(const std::vector<std::string>& args) {
-  const std::string message = app::base::CheckOptions(args, "h", "help");
-  if (message != app::base::CheckOptions(args, "h", "help")) {
+  const std::string message =
+      app::base::CheckOptions(args, "h", "help version");
+  if (message != app::base::CheckOptions(args, "h", "help version")) {
     Fail("option check differs on the same arguments", message);
   }
   if (message.empty()) {
     bool wants_help = false;
+    bool wants_version = false;
     for (const std::string& arg : args) {
       if (!Passes(arg))
         Fail("invalid argument passed the check", arg);
       wants_help = wants_help || arg == "-h" || arg == "--help";
+      wants_version = wants_version || arg == "--version";
     }
     if (app::base::HasOption(args, "h", "help") != wants_help) {
       Fail("help test disagrees", wants_help ? "help expected" : "no help");
+    }
+    if (app::base::HasOption(args, "", "version") != wants_version) {
+      Fail("version test disagrees",
+           wants_version ? "version expected" : "no version");
     }
     return;
   }

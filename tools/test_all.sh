@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds and runs every test: the native release build, the same tests under
 # AddressSanitizer and UndefinedBehaviorSanitizer, then (when their scripts
-# are present) the Windows build under wine, the time-bounded fuzz runs and
-# the small benchmark. Prints a summary; exits non-zero when any step fails.
+# are present) the Windows build under wine, the release packages, the
+# time-bounded fuzz runs and the small benchmark. Prints a summary; exits
+# non-zero when any step fails.
 #
 #   bash tools/test_all.sh
 set -euo pipefail
@@ -60,6 +61,9 @@ step "native release build and tests" native
 step "sanitizer build and tests (ASan, UBSan)" sanitize
 if [ -f tools/test_windows.sh ]; then
   step "Windows build and tests under wine" bash tools/test_windows.sh
+fi
+if [ -f tools/test_packages.sh ]; then
+  step "packages (Debian package, Windows zip)" bash tools/test_packages.sh
 fi
 if [ -f tools/fuzz_run.sh ]; then
   step "fuzzing (time-bounded)" bash tools/fuzz_run.sh

@@ -78,7 +78,8 @@ bool HasOption(const std::vector<std::string>& args,
       arg.remove_prefix(1);
       arg = arg.substr(0, arg.find('='));
     }
-    if (arg == short_name || arg == long_name)
+    if ((!short_name.empty() && arg == short_name) ||
+        (!long_name.empty() && arg == long_name))
       return true;
   }
   return false;

@@ -25,8 +25,9 @@ std::string CheckOptions(const std::vector<std::string>& args,
 /// True when some argument, examined from the last to the first, names the
 /// option: of an argument of two bytes or more beginning with "-" the "-"
 /// is dropped, and of "--" both dashes and everything from the first "=";
-/// what remains must equal \a short_name or \a long_name. So "-hh" does not
-/// name "h", while "--h" would.
+/// what remains must equal \a short_name or \a long_name; an empty name
+/// names nothing, so an option without a short form passes "". So "-hh"
+/// does not name "h", while "--h" would.
 bool HasOption(const std::vector<std::string>& args,
                std::string_view short_name, std::string_view long_name);
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/version.h"
 #include "tests/e2e/harness.h"
 
 namespace e2e {
@@ -117,6 +118,12 @@ TEST_F(ShellTest, OptionErrors) {
       {{"-h", "-x"}, "Invalid option at position 2: \"x\""},
       {{"-h=1"}, "Invalid option at position 1: \"=\""},
       {{"--foo=1"}, "Invalid option at position 1: \"foo\""},
+      {{"--version=1"},
+       "Option at position 1 does not allow an argument: version"},
+      {{"-V"}, "Invalid option at position 1: \"V\""},
+      {{"-hV"}, "Invalid option at position 1: \"V\""},
+      {{"--VERSION"}, "Invalid option at position 1: \"VERSION\""},
+      {{"--version", "-x"}, "Invalid option at position 2: \"x\""},
   };
   const std::vector<std::string> before = List();
   for (const auto& c : kCases) {
@@ -136,6 +143,8 @@ TEST_F(ShellTest, HelpShowsUsageWithWholeProgramPath) {
       {"plan.roz", "-h"},
       {"-h", "plan.roz"},
       {"plan.roz", "--help", "x"},
+      {"--version", "-h"},  // help wins
+      {"--help", "--version"},
   };
   for (const auto& args : kCases) {
     SCOPED_TRACE(Join(args));
@@ -144,6 +153,28 @@ TEST_F(ShellTest, HelpShowsUsageWithWholeProgramPath) {
     EXPECT_EQ("", r.err);
     EXPECT_EQ(0, r.exit_code);
     EXPECT_FALSE(Exists("plan.srj"));
+  }
+}
+
+TEST_F(ShellTest, VersionShownWithoutWaiting) {
+  static const std::vector<std::string> kCases[] = {
+      {"--version"},
+      {"plan.roz", "--version"},
+      {"--version", "plan.roz"},
+      {"--version", "--version"},
+  };
+  RunOptions options;
+  options.input = "";
+  options.keep_input_open = true;  // a wait would time out
+  options.timeout_ms = 20000;
+  const std::vector<std::string> before = List();
+  for (const auto& args : kCases) {
+    SCOPED_TRACE(Join(args));
+    const RunResult r = Run(args, options);
+    EXPECT_EQ("mirtalon " MIRTALON_VERSION "\r\n", r.out);
+    EXPECT_EQ("", r.err);
+    EXPECT_EQ(0, r.exit_code);
+    EXPECT_EQ(before, List());
   }
 }
 

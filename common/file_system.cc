@@ -187,8 +187,8 @@ AtomicFile::AtomicFile(std::string path) : impl_(std::make_unique<Impl>()) {
   impl_->target = std::move(path);
   impl_->create_error = ResolveOutputPath(impl_->target, &impl_->final_target);
   if (impl_->create_error == 0) {
-    impl_->create_error = CheckReplaceable(impl_->final_target, &impl_->existing,
-                                           &impl_->replaces);
+    impl_->create_error = CheckReplaceable(impl_->final_target,
+                                           &impl_->existing, &impl_->replaces);
   }
   if (impl_->create_error == 0 &&
       !impl_->temp.Create(DirectoryPrefix(impl_->final_target)))

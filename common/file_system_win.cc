@@ -157,9 +157,9 @@ AtomicFile::AtomicFile(std::string path) : impl_(std::make_unique<Impl>()) {
   for (int attempt = 0; attempt < 100;
        ++attempt, seed = seed * 1664525u + 1013904223u) {
     impl_->temporary = SystemPath(directory + HexName(seed));
-    impl_->file = CreateFileW(Wide(impl_->temporary),
-                                GENERIC_WRITE | WRITE_DAC, 0, nullptr,
-                                CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    impl_->file =
+        CreateFileW(Wide(impl_->temporary), GENERIC_WRITE | WRITE_DAC, 0,
+                    nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (impl_->file != INVALID_HANDLE_VALUE) {
       return;
     }
@@ -213,7 +213,8 @@ void AtomicFile::Commit() {
   if (!written) {
     throw AppError(kWriteError, "Stream write error");
   }
-  if (!MoveFileExW(Wide(impl_->temporary), Wide(SystemPath(impl_->final_target)),
+  if (!MoveFileExW(Wide(impl_->temporary),
+                   Wide(SystemPath(impl_->final_target)),
                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
     ThrowCreateError(impl_->target, GetLastError());
   }

@@ -68,8 +68,7 @@ SystemError PassOnOwnerAndMode(int fd, const struct stat& existing) {
   if (fchown(fd, existing.st_uid, existing.st_gid) != 0 && errno == EPERM) {
     // A member of the file's group may still give it that group; when that
     // is refused too, the file keeps the running user's own.
-    static_cast<void>(fchown(fd, static_cast<uid_t>(-1), existing.st_gid) ==
-                      0);
+    static_cast<void>(fchown(fd, static_cast<uid_t>(-1), existing.st_gid) == 0);
   }
   return fchmod(fd, existing.st_mode & 07777) == 0 ? 0 : errno;
 }

@@ -138,11 +138,11 @@ SystemError PassOnAttributes(const std::string& file, void* temporary) {
              : UNPROTECTED_DACL_SECURITY_INFORMATION);
     // Only a user with the privilege to do so may give a file to another
     // owner; without it the file keeps the running user's own.
-    DWORD result = SetSecurityInfo(
-        temporary, SE_FILE_OBJECT,
-        list_information | OWNER_SECURITY_INFORMATION |
-            GROUP_SECURITY_INFORMATION,
-        owner, group, access_list, nullptr);
+    DWORD result =
+        SetSecurityInfo(temporary, SE_FILE_OBJECT,
+                        list_information | OWNER_SECURITY_INFORMATION |
+                            GROUP_SECURITY_INFORMATION,
+                        owner, group, access_list, nullptr);
     if (result != ERROR_SUCCESS) {
       result = SetSecurityInfo(temporary, SE_FILE_OBJECT, list_information,
                                nullptr, nullptr, access_list, nullptr);
@@ -158,9 +158,9 @@ SystemError PassOnAttributes(const std::string& file, void* temporary) {
   basic.CreationTime.LowPart = existing.ftCreationTime.dwLowDateTime;
   basic.CreationTime.HighPart =
       static_cast<LONG>(existing.ftCreationTime.dwHighDateTime);
-  const DWORD kept = existing.dwFileAttributes &
-                     (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
-                      FILE_ATTRIBUTE_ARCHIVE);
+  const DWORD kept =
+      existing.dwFileAttributes &
+      (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE);
   basic.FileAttributes = kept != 0 ? kept : FILE_ATTRIBUTE_NORMAL;
   if (!SetFileInformationByHandle(temporary, FileBasicInfo, &basic,
                                   sizeof basic)) {

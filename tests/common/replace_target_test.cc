@@ -36,8 +36,8 @@ std::string AsNobody(const std::vector<gid_t>& groups, Action action) {
   if (pid == 0) {
     close(fds[0]);
     std::string result = "cannot become nobody";
-    if (setgroups(groups.size(), groups.data()) == 0 &&
-        setgid(kNogroup) == 0 && setuid(kNobody) == 0) {
+    if (setgroups(groups.size(), groups.data()) == 0 && setgid(kNogroup) == 0 &&
+        setuid(kNobody) == 0) {
       result = action();
     }
     ssize_t ignored = write(fds[1], result.data(), result.size());
@@ -197,9 +197,8 @@ TEST_F(ReplaceTargetTest, OwnerGroupAndModePassOn) {
   EXPECT_EQ("0:4242 0660", PassedOn("root_shared.srj"));
   EXPECT_EQ("0:0 0600", PassedOn("root_private.srj"));
   // Nobody, a member of the shared group, may give the file that group.
-  EXPECT_EQ("65534:4242 0660", AsNobody({kShared}, [&] {
-              return PassedOn("root_shared.srj");
-            }));
+  EXPECT_EQ("65534:4242 0660",
+            AsNobody({kShared}, [&] { return PassedOn("root_shared.srj"); }));
   // Without it, the file keeps nobody's own owner and group.
   EXPECT_EQ("65534:65534 0660",
             AsNobody({}, [&] { return PassedOn("root_shared.srj"); }));

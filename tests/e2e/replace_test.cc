@@ -63,11 +63,14 @@ TEST_F(ReplaceTest, ModeAndOwnerCarryOver) {
     bool owned_by_nobody;
     mode_t want;
   } kCases[] = {
-      {0640, false, 0640}, {0600, false, 0600}, {0, false, 0644},
+      {0640, false, 0640},
+      {0600, false, 0600},
+      {0, false, 0644},
       {0755, true, 0755},
       // Root may write a read-only file, so it replaces it; a change of
       // owner clears the set-id bits, which come back after it.
-      {0444, false, 0444}, {04750, true, 04750},
+      {0444, false, 0444},
+      {04750, true, 04750},
   };
   const mode_t mask = umask(022);
   for (const auto& c : kCases) {
@@ -200,8 +203,8 @@ TEST_F(ReplaceTest, HiddenAndSystemAttributesCarryOver) {
   WriteFile("plan.roz", "");
   WriteFile("plan.srj", kOld);
   const std::string hidden_system = "0x6";
-  if (setxattr(Path("plan.srj").c_str(), "user.DOSATTRIB",
-               hidden_system.data(), hidden_system.size(), 0) != 0) {
+  if (setxattr(Path("plan.srj").c_str(), "user.DOSATTRIB", hidden_system.data(),
+               hidden_system.size(), 0) != 0) {
     GTEST_SKIP() << "no user attributes on this file system";
   }
   ExpectConverted("plan.roz", "plan.srj", "plan.srj");

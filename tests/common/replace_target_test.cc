@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/in_child.h"
 namespace common {
 namespace {
 
@@ -29,31 +30,12 @@ constexpr gid_t kShared = 4242;  // a group that nobody is made a member of
 // \a groups as its supplementary groups.
 template <typename Action>
 std::string AsNobody(const std::vector<gid_t>& groups, Action action) {
-  int fds[2];
-  if (pipe(fds) != 0)
-    return "pipe failed";
-  pid_t pid = fork();
-  if (pid == 0) {
-    close(fds[0]);
-    std::string result = "cannot become nobody";
-    if (setgroups(groups.size(), groups.data()) == 0 && setgid(kNogroup) == 0 &&
-        setuid(kNobody) == 0) {
-      result = action();
-    }
-    ssize_t ignored = write(fds[1], result.data(), result.size());
-    (void)ignored;
-    _exit(0);
-  }
-  close(fds[1]);
-  std::string result;
-  char buffer[4096];
-  ssize_t n;
-  while ((n = read(fds[0], buffer, sizeof buffer)) > 0)
-    result.append(buffer, static_cast<size_t>(n));
-  close(fds[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return result;
+  return tests::InChild([&] {
+    if (setgroups(groups.size(), groups.data()) != 0 || setgid(kNogroup) != 0 ||
+        setuid(kNobody) != 0)
+      return std::string("cannot become nobody");
+    return std::string(action());
+  });
 }
 
 class ReplaceTargetTest : public ::testing::Test {

@@ -16,6 +16,7 @@
 #include "common/file_system.h"
 #include "common/replace_target.h"
 #include "common/utf.h"
+#include "tests/temp_directory_win.h"
 
 namespace {
 
@@ -52,13 +53,8 @@ std::string AccessListText(PSECURITY_DESCRIPTOR descriptor) {
 class ReplaceTargetWinTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    wchar_t temp[MAX_PATH + 1];
-    const DWORD length = GetTempPathW(MAX_PATH + 1, temp);
-    ASSERT_NE(0u, length);
-    dir_ = common::Utf16ToUtf8(std::u16string_view(
-               reinterpret_cast<const char16_t*>(temp), length)) +
-           "mirtalon_rt_" + std::to_string(GetCurrentProcessId()) + "_" +
-           std::to_string(GetTickCount64());
+    dir_ = tests::NewTempDirectoryName("mirtalon_rt_");
+    ASSERT_FALSE(dir_.empty());
     ASSERT_TRUE(CreateDirectoryW(W(Wide(dir_)), nullptr));
   }
   void TearDown() override {

@@ -17,6 +17,7 @@
 #include <utility>
 
 #include "common/error.h"
+#include "common/replace_target.h"
 
 namespace common {
 namespace {
@@ -91,6 +92,8 @@ class TempFile {
     }
     return true;
   }
+
+  int fd() const { return fd_; }
 
   // Closes the file; a failed close means the data may not have reached it.
   bool Close() {
@@ -181,6 +184,9 @@ FileContents ReadWholeFile(const std::string& path) {
 
 struct AtomicFile::Impl {
   std::string target;
+  std::string final_target;  // the end of the links at target, if any
+  struct stat existing;
+  bool replaces = false;  // an existing file takes the owner's settings
   TempFile temp;
   int create_error = 0;  // errno of a failed creation
   bool write_failed = false;
@@ -188,7 +194,13 @@ struct AtomicFile::Impl {
 
 AtomicFile::AtomicFile(std::string path) : impl_(std::make_unique<Impl>()) {
   impl_->target = std::move(path);
-  if (!impl_->temp.Create(DirectoryPrefix(impl_->target)))
+  impl_->create_error = ResolveOutputPath(impl_->target, &impl_->final_target);
+  if (impl_->create_error == 0) {
+    impl_->create_error = CheckReplaceable(impl_->final_target,
+                                           &impl_->existing, &impl_->replaces);
+  }
+  if (impl_->create_error == 0 &&
+      !impl_->temp.Create(DirectoryPrefix(impl_->final_target)))
     impl_->create_error = errno != 0 ? errno : EEXIST;
 }
 
@@ -206,9 +218,13 @@ void AtomicFile::Commit() {
     ThrowCreateError(impl_->target, impl_->create_error);
   if (impl_->write_failed)
     ThrowWriteError();
+  if (impl_->replaces) {
+    if (int error = PassOnOwnerAndMode(impl_->temp.fd(), impl_->existing))
+      ThrowCreateError(impl_->target, error);
+  }
   if (!impl_->temp.Close())
     ThrowWriteError();
-  if (!impl_->temp.RenameTo(impl_->target))
+  if (!impl_->temp.RenameTo(impl_->final_target))
     ThrowCreateError(impl_->target, errno);
 }
 

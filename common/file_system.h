@@ -39,7 +39,10 @@ FileContents ReadWholeFile(const std::string& path);
 /// it is complete: a new temporary file with a short name of its own in the
 /// target's directory, flushed and closed, then renamed over the target. On
 /// any failure, and when it is dropped without Commit, the temporary file is
-/// removed and an existing target stays exactly as it was.
+/// removed and an existing target stays exactly as it was. The replacement
+/// is faithful to what it replaces (common/replace_target.h): links at the
+/// target are written through, a target the user may not write is refused
+/// with the create error, and the new file keeps what the owner set.
 class AtomicFile {
  public:
   /// Creates the temporary file for target \a path. A failure is kept and

@@ -12,40 +12,13 @@
 
 #include "common/error.h"
 #include "common/file_system.h"
+#include "common/replace_target.h"
+#include "common/system_path_win.h"
 #include "common/utf.h"
 
 namespace common {
 
 namespace {
-
-const wchar_t* Wide(const std::u16string& text) {
-  static_assert(sizeof(wchar_t) == sizeof(char16_t));
-  return reinterpret_cast<const wchar_t*>(text.c_str());
-}
-
-// The path for the wide API. A path too long for the classic limit gets the
-// "\\?\" form of its full path, which the limit does not bind.
-std::u16string SystemPath(const std::string& path) {
-  std::u16string wide = Utf8ToUtf16(path);
-  if (wide.size() < MAX_PATH - 12 || wide.rfind(u"\\\\?\\", 0) == 0) {
-    return wide;
-  }
-  const DWORD needed = GetFullPathNameW(Wide(wide), 0, nullptr, nullptr);
-  if (needed == 0) {
-    return wide;
-  }
-  std::u16string full(needed, u'\0');
-  const DWORD length = GetFullPathNameW(
-      Wide(wide), needed, reinterpret_cast<wchar_t*>(full.data()), nullptr);
-  if (length == 0 || length >= needed) {
-    return wide;
-  }
-  full.resize(length);
-  if (full.rfind(u"\\\\", 0) == 0) {
-    return u"\\\\?\\UNC\\" + full.substr(2);
-  }
-  return u"\\\\?\\" + full;
-}
 
 // The system's text for \a code in UTF-8, without the line break and the
 // final period that the system puts after it.
@@ -102,19 +75,6 @@ class Handle {
  private:
   HANDLE handle_;
 };
-
-// The directory part of \a path with its separator ("" for a bare name,
-// "C:" for a drive-relative one).
-std::string DirectoryOf(const std::string& path) {
-  const size_t slash = path.find_last_of("\\/");
-  if (slash != std::string::npos) {
-    return path.substr(0, slash + 1);
-  }
-  if (path.size() >= 2 && path[1] == ':') {
-    return path.substr(0, 2);
-  }
-  return std::string();
-}
 
 std::string HexName(uint32_t value) {
   static const char kDigits[] = "0123456789abcdef";
@@ -196,6 +156,7 @@ FileContents ReadWholeFile(const std::string& path) {
 
 struct AtomicFile::Impl {
   std::string target;
+  std::string final_target;  // the end of the links at target, if any
   std::u16string temporary;
   HANDLE file = INVALID_HANDLE_VALUE;
   DWORD create_error = 0;  // the system's code for a failed creation
@@ -205,13 +166,21 @@ struct AtomicFile::Impl {
 
 AtomicFile::AtomicFile(std::string path) : impl_(std::make_unique<Impl>()) {
   impl_->target = std::move(path);
-  const std::string directory = DirectoryOf(impl_->target);
+  impl_->create_error = ResolveOutputPath(impl_->target, &impl_->final_target);
+  if (impl_->create_error == 0) {
+    impl_->create_error = CheckReplaceable(impl_->final_target);
+  }
+  if (impl_->create_error != 0) {
+    return;
+  }
+  const std::string directory = DirectoryOf(impl_->final_target);
   uint32_t seed = GetCurrentProcessId() * 2654435761u ^ GetTickCount();
   for (int attempt = 0; attempt < 100;
        ++attempt, seed = seed * 1664525u + 1013904223u) {
     impl_->temporary = SystemPath(directory + HexName(seed));
-    impl_->file = CreateFileW(Wide(impl_->temporary), GENERIC_WRITE, 0, nullptr,
-                              CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    impl_->file =
+        CreateFileW(Wide(impl_->temporary), GENERIC_WRITE | WRITE_DAC, 0,
+                    nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (impl_->file != INVALID_HANDLE_VALUE) {
       return;
     }
@@ -254,13 +223,19 @@ void AtomicFile::Commit() {
   if (impl_->create_error != 0) {
     ThrowCreateError(impl_->target, impl_->create_error);
   }
+  if (!impl_->write_failed) {
+    if (const DWORD code = PassOnAttributes(impl_->final_target, impl_->file)) {
+      ThrowCreateError(impl_->target, code);
+    }
+  }
   bool written = !impl_->write_failed && FlushFileBuffers(impl_->file) != 0;
   written = CloseHandle(impl_->file) != 0 && written;
   impl_->file = INVALID_HANDLE_VALUE;
   if (!written) {
     throw AppError(kWriteError, "Stream write error");
   }
-  if (!MoveFileExW(Wide(impl_->temporary), Wide(SystemPath(impl_->target)),
+  if (!MoveFileExW(Wide(impl_->temporary),
+                   Wide(SystemPath(impl_->final_target)),
                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
     ThrowCreateError(impl_->target, GetLastError());
   }

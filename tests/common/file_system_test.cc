@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "common/error.h"
+#include "tests/in_child.h"
 #include "tests/list_directory.h"
 
 namespace common {
@@ -45,28 +46,9 @@ std::string ErrorOf(Action action) {
 // ErrorOf gives there: for limits and users that must not touch the tests.
 template <typename Prepare, typename Action>
 std::string ErrorOfInChild(Prepare prepare, Action action) {
-  int fds[2];
-  if (pipe(fds) != 0)
-    return "pipe failed";
-  pid_t pid = fork();
-  if (pid == 0) {
-    close(fds[0]);
-    std::string result = prepare() ? ErrorOf(action) : "prepare failed";
-    ssize_t ignored = write(fds[1], result.data(), result.size());
-    (void)ignored;
-    _exit(0);
-  }
-  close(fds[1]);
-  std::string result;
-  char buffer[4096];
-  ssize_t n;
-  while ((n = read(fds[0], buffer, sizeof buffer)) > 0) {
-    result.append(buffer, static_cast<size_t>(n));
-  }
-  close(fds[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return result;
+  return tests::InChild([&] {
+    return prepare() ? ErrorOf(action) : std::string("prepare failed");
+  });
 }
 
 class FileSystemTest : public ::testing::Test {

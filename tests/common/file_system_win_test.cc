@@ -13,6 +13,7 @@
 #include "common/error.h"
 #include "common/file_system.h"
 #include "common/utf.h"
+#include "tests/temp_directory_win.h"
 
 namespace {
 
@@ -40,13 +41,8 @@ std::string ErrorOf(Action action) {
 class WinFileSystemTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    wchar_t temp[MAX_PATH + 1];
-    const DWORD length = GetTempPathW(MAX_PATH + 1, temp);
-    ASSERT_NE(0u, length);
-    const std::string base = common::Utf16ToUtf8(
-        std::u16string_view(reinterpret_cast<const char16_t*>(temp), length));
-    dir_ = base + "mirtalon_fs_" + std::to_string(GetCurrentProcessId()) + "_" +
-           std::to_string(GetTickCount64());
+    dir_ = tests::NewTempDirectoryName("mirtalon_fs_");
+    ASSERT_FALSE(dir_.empty());
     MakeDir("");
   }
 

@@ -1,0 +1,174 @@
+// common/replace_target_win.cc: the output a save replaces, on Windows.
+#ifdef _WIN32
+
+#include <windows.h>
+// After windows.h, which these need.
+#include <aclapi.h>
+#include <winioctl.h>
+
+#include <cstddef>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "common/replace_target.h"
+#include "common/system_path_win.h"
+#include "common/utf.h"
+
+namespace common {
+namespace {
+
+// As many links as the system itself follows in one path.
+constexpr int kMaxLinks = 63;
+
+// The head of a symbolic link's reparse data, as the system hands it out;
+// the names follow it in UTF-16.
+struct SymbolicLinkData {
+  ULONG tag;
+  USHORT data_length;
+  USHORT reserved;
+  USHORT substitute_offset;
+  USHORT substitute_length;
+  USHORT print_offset;
+  USHORT print_length;
+  ULONG flags;
+};
+constexpr ULONG kRelativeLink = 1;  // SYMLINK_FLAG_RELATIVE
+
+// Sets \a target to what the symbolic link at \a link names, and \a relative
+// to whether it is read from the link's directory. False when \a link is no
+// symbolic link (another kind of reparse point) or cannot be read.
+bool ReadSymbolicLink(const std::u16string& link, std::string* target,
+                      bool* relative) {
+  HANDLE handle = CreateFileW(
+      Wide(link), FILE_READ_ATTRIBUTES,
+      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+      OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS,
+      nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    return false;
+  }
+  std::vector<char> buffer(MAXIMUM_REPARSE_DATA_BUFFER_SIZE);
+  DWORD size = 0;
+  const bool read =
+      DeviceIoControl(handle, FSCTL_GET_REPARSE_POINT, nullptr, 0,
+                      buffer.data(), static_cast<DWORD>(buffer.size()), &size,
+                      nullptr) != 0;
+  CloseHandle(handle);
+  SymbolicLinkData head;
+  if (!read || size < sizeof head) {
+    return false;
+  }
+  std::memcpy(&head, buffer.data(), sizeof head);
+  const size_t start = sizeof head + head.substitute_offset;
+  if (head.tag != IO_REPARSE_TAG_SYMLINK || head.substitute_length == 0 ||
+      start + head.substitute_length > size) {
+    return false;
+  }
+  std::u16string name(head.substitute_length / 2, u'\0');
+  std::memcpy(name.data(), buffer.data() + start, name.size() * 2);
+  // An absolute link names the file in the system's own form, "\??\C:\...".
+  if (name.rfind(u"\\??\\", 0) == 0) {
+    name[1] = u'\\';
+  }
+  *target = Utf16ToUtf8(name);
+  *relative = (head.flags & kRelativeLink) != 0;
+  return true;
+}
+
+}  // namespace
+
+SystemError ResolveOutputPath(const std::string& path, std::string* file) {
+  std::string current = path;
+  for (int links = 0; links <= kMaxLinks; ++links) {
+    const std::u16string wide = SystemPath(current);
+    const DWORD attributes = GetFileAttributesW(Wide(wide));
+    std::string target;
+    bool relative = false;
+    if (attributes == INVALID_FILE_ATTRIBUTES ||
+        (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0 ||
+        (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ||
+        !ReadSymbolicLink(wide, &target, &relative)) {
+      *file = std::move(current);
+      return 0;
+    }
+    current = relative ? DirectoryOf(current) + target : target;
+  }
+  *file = path;
+  return ERROR_CANT_RESOLVE_FILENAME;
+}
+
+SystemError CheckReplaceable(const std::string& file) {
+  const DWORD attributes = GetFileAttributesW(Wide(SystemPath(file)));
+  if (attributes != INVALID_FILE_ATTRIBUTES &&
+      (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0 &&
+      (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
+    return ERROR_ACCESS_DENIED;
+  }
+  return 0;
+}
+
+SystemError PassOnAttributes(const std::string& file, void* temporary) {
+  const std::u16string wide = SystemPath(file);
+  WIN32_FILE_ATTRIBUTE_DATA existing;
+  if (!GetFileAttributesExW(Wide(wide), GetFileExInfoStandard, &existing) ||
+      (existing.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    return 0;
+  }
+  // A file system without security descriptors has none to pass on.
+  PSID owner = nullptr;
+  PSID group = nullptr;
+  PACL access_list = nullptr;
+  PSECURITY_DESCRIPTOR descriptor = nullptr;
+  if (GetNamedSecurityInfoW(Wide(wide), SE_FILE_OBJECT,
+                            OWNER_SECURITY_INFORMATION |
+                                GROUP_SECURITY_INFORMATION |
+                                DACL_SECURITY_INFORMATION,
+                            &owner, &group, &access_list, nullptr,
+                            &descriptor) == ERROR_SUCCESS) {
+    SECURITY_DESCRIPTOR_CONTROL control = 0;
+    DWORD revision = 0;
+    GetSecurityDescriptorControl(descriptor, &control, &revision);
+    // A list cut off from its folder stays cut off; one that inherits from
+    // the folder goes on inheriting.
+    const SECURITY_INFORMATION list_information =
+        DACL_SECURITY_INFORMATION |
+        ((control & SE_DACL_PROTECTED) != 0
+             ? PROTECTED_DACL_SECURITY_INFORMATION
+             : UNPROTECTED_DACL_SECURITY_INFORMATION);
+    // Only a user with the privilege to do so may give a file to another
+    // owner; without it the file keeps the running user's own.
+    DWORD result =
+        SetSecurityInfo(temporary, SE_FILE_OBJECT,
+                        list_information | OWNER_SECURITY_INFORMATION |
+                            GROUP_SECURITY_INFORMATION,
+                        owner, group, access_list, nullptr);
+    if (result != ERROR_SUCCESS) {
+      result = SetSecurityInfo(temporary, SE_FILE_OBJECT, list_information,
+                               nullptr, nullptr, access_list, nullptr);
+    }
+    LocalFree(descriptor);
+    if (result != ERROR_SUCCESS) {
+      return result;
+    }
+  }
+  // The read-only attribute is not carried: a read-only file is not
+  // replaced at all. Zero times are left as they are.
+  FILE_BASIC_INFO basic = {};
+  basic.CreationTime.LowPart = existing.ftCreationTime.dwLowDateTime;
+  basic.CreationTime.HighPart =
+      static_cast<LONG>(existing.ftCreationTime.dwHighDateTime);
+  const DWORD kept =
+      existing.dwFileAttributes &
+      (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE);
+  basic.FileAttributes = kept != 0 ? kept : FILE_ATTRIBUTE_NORMAL;
+  if (!SetFileInformationByHandle(temporary, FileBasicInfo, &basic,
+                                  sizeof basic)) {
+    return GetLastError();
+  }
+  return 0;
+}
+
+}  // namespace common
+
+#endif  // _WIN32

@@ -1,0 +1,54 @@
+// common/system_path_win.cc: UTF-8 paths for the wide Windows API.
+#ifdef _WIN32
+
+#include "common/system_path_win.h"
+
+#include <windows.h>
+
+#include <string>
+
+#include "common/utf.h"
+
+namespace common {
+
+const wchar_t* Wide(const std::u16string& text) {
+  static_assert(sizeof(wchar_t) == sizeof(char16_t));
+  return reinterpret_cast<const wchar_t*>(text.c_str());
+}
+
+std::u16string SystemPath(const std::string& path) {
+  std::u16string wide = Utf8ToUtf16(path);
+  if (wide.size() < MAX_PATH - 12 || wide.rfind(u"\\\\?\\", 0) == 0) {
+    return wide;
+  }
+  const DWORD needed = GetFullPathNameW(Wide(wide), 0, nullptr, nullptr);
+  if (needed == 0) {
+    return wide;
+  }
+  std::u16string full(needed, u'\0');
+  const DWORD length = GetFullPathNameW(
+      Wide(wide), needed, reinterpret_cast<wchar_t*>(full.data()), nullptr);
+  if (length == 0 || length >= needed) {
+    return wide;
+  }
+  full.resize(length);
+  if (full.rfind(u"\\\\", 0) == 0) {
+    return u"\\\\?\\UNC\\" + full.substr(2);
+  }
+  return u"\\\\?\\" + full;
+}
+
+std::string DirectoryOf(const std::string& path) {
+  const size_t slash = path.find_last_of("\\/");
+  if (slash != std::string::npos) {
+    return path.substr(0, slash + 1);
+  }
+  if (path.size() >= 2 && path[1] == ':') {
+    return path.substr(0, 2);
+  }
+  return std::string();
+}
+
+}  // namespace common
+
+#endif  // _WIN32

@@ -1,0 +1,208 @@
+// tests/common/replace_target_win_test.cc: what a save keeps of the output
+// it replaces on Windows: the read-only attribute refuses it; the security
+// descriptor, the hidden, system and archive attributes and the creation
+// time pass on; symbolic links are followed. Parts that wine cannot show
+// are skipped there and say so.
+#ifdef _WIN32
+
+#include <gtest/gtest.h>
+#include <windows.h>
+// After windows.h, which it needs.
+#include <sddl.h>
+
+#include <string>
+
+#include "common/error.h"
+#include "common/file_system.h"
+#include "common/replace_target.h"
+#include "common/utf.h"
+#include "tests/temp_directory_win.h"
+
+namespace {
+
+const wchar_t* W(const std::u16string& text) {
+  return reinterpret_cast<const wchar_t*>(text.c_str());
+}
+std::u16string Wide(const std::string& utf8) {
+  return common::Utf8ToUtf16(utf8);
+}
+
+#ifndef SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE
+#define SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE 0x2
+#endif
+
+bool UnderWine() {
+  return GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") !=
+         nullptr;
+}
+
+// The access list of a security descriptor in its text form, "D:P(A;;...)".
+std::string AccessListText(PSECURITY_DESCRIPTOR descriptor) {
+  wchar_t* text = nullptr;
+  if (!ConvertSecurityDescriptorToStringSecurityDescriptorW(
+          descriptor, SDDL_REVISION_1, DACL_SECURITY_INFORMATION, &text,
+          nullptr)) {
+    return "none";
+  }
+  std::string result =
+      common::Utf16ToUtf8(reinterpret_cast<const char16_t*>(text));
+  LocalFree(text);
+  return result;
+}
+
+class ReplaceTargetWinTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = tests::NewTempDirectoryName("mirtalon_rt_");
+    ASSERT_FALSE(dir_.empty());
+    ASSERT_TRUE(CreateDirectoryW(W(Wide(dir_)), nullptr));
+  }
+  void TearDown() override {
+    for (const char* name : {"plan.srj", "old.srj", "new.srj", "link.srj",
+                             "temporary", "folder"}) {
+      SetFileAttributesW(W(Wide(Path(name))), FILE_ATTRIBUTE_NORMAL);
+      DeleteFileW(W(Wide(Path(name))));
+      RemoveDirectoryW(W(Wide(Path(name))));
+    }
+    RemoveDirectoryW(W(Wide(dir_)));
+  }
+
+  std::string Path(const std::string& name) const { return dir_ + "\\" + name; }
+  void Write(const std::string& name, DWORD attributes) {
+    HANDLE file = CreateFileW(W(Wide(Path(name))), GENERIC_WRITE, 0, nullptr,
+                              CREATE_ALWAYS, attributes, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, file) << name;
+    DWORD done = 0;
+    WriteFile(file, "old\r\n", 5, &done, nullptr);
+    CloseHandle(file);
+  }
+  // A new file open as the save opens its temporary file.
+  HANDLE CreateTemporary() const {
+    return CreateFileW(W(Wide(Path("temporary"))), GENERIC_WRITE | WRITE_DAC, 0,
+                       nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  }
+
+  std::string dir_;
+};
+
+TEST_F(ReplaceTargetWinTest, ReadOnlyAttributeRefusesTheSave) {
+  Write("plan.srj", FILE_ATTRIBUTE_READONLY);
+  Write("old.srj", FILE_ATTRIBUTE_HIDDEN);
+  ASSERT_TRUE(CreateDirectoryW(W(Wide(Path("folder"))), nullptr));
+  SetFileAttributesW(W(Wide(Path("folder"))), FILE_ATTRIBUTE_READONLY);
+  static const struct {
+    const char* name;
+    common::SystemError want;
+  } kCases[] = {
+      {"plan.srj", ERROR_ACCESS_DENIED},
+      {"old.srj", 0},
+      {"missing.srj", 0},
+      {"folder", 0},  // the rename refuses a folder
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(c.want, common::CheckReplaceable(Path(c.name)));
+  }
+
+  std::string error = "no error";
+  try {
+    common::WriteFileAtomically(Path("plan.srj"), "new\r\n");
+  } catch (const common::AppError& e) {
+    error = e.kind() + ": " + e.what();
+  }
+  const std::string prefix =
+      "EFCreateError: Unable to create file \"" + Path("plan.srj") + "\": ";
+  EXPECT_EQ(prefix, error.substr(0, prefix.size()));
+  EXPECT_EQ("old\r\n", common::ReadWholeFile(Path("plan.srj")).bytes());
+  EXPECT_EQ(INVALID_FILE_ATTRIBUTES,
+            GetFileAttributesW(W(Wide(Path("temporary")))));
+}
+
+TEST_F(ReplaceTargetWinTest, AttributesAndCreationTimePassOn) {
+  Write("old.srj", FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM);
+  const FILETIME kCreated = {0x12345670u, 0x01D00000u};  // in 2014
+  HANDLE old = CreateFileW(W(Wide(Path("old.srj"))), FILE_WRITE_ATTRIBUTES, 0,
+                           nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(INVALID_HANDLE_VALUE, old);
+  SetFileTime(old, &kCreated, nullptr, nullptr);
+  CloseHandle(old);
+
+  HANDLE temporary = CreateTemporary();
+  ASSERT_NE(INVALID_HANDLE_VALUE, temporary);
+  EXPECT_EQ(0u, common::PassOnAttributes(Path("old.srj"), temporary));
+  BY_HANDLE_FILE_INFORMATION info;
+  ASSERT_TRUE(GetFileInformationByHandle(temporary, &info));
+  CloseHandle(temporary);
+  EXPECT_EQ(
+      static_cast<DWORD>(FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM),
+      info.dwFileAttributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
+                               FILE_ATTRIBUTE_READONLY));
+  if (UnderWine()) {
+    GTEST_SKIP() << "wine keeps no creation time of a file";
+  }
+  EXPECT_EQ(kCreated.dwLowDateTime, info.ftCreationTime.dwLowDateTime);
+  EXPECT_EQ(kCreated.dwHighDateTime, info.ftCreationTime.dwHighDateTime);
+}
+
+TEST_F(ReplaceTargetWinTest, NothingToPassOnFromAMissingFile) {
+  HANDLE temporary = CreateTemporary();
+  ASSERT_NE(INVALID_HANDLE_VALUE, temporary);
+  EXPECT_EQ(0u, common::PassOnAttributes(Path("missing.srj"), temporary));
+  CloseHandle(temporary);
+}
+
+// An access list cut off from the folder's, as a user sets on a private
+// timetable, passes on whole.
+TEST_F(ReplaceTargetWinTest, AccessListPassesOn) {
+  Write("old.srj", FILE_ATTRIBUTE_NORMAL);
+  PSECURITY_DESCRIPTOR wanted = nullptr;
+  // Protected; the owner and the system may do anything, nobody else.
+  ASSERT_TRUE(ConvertStringSecurityDescriptorToSecurityDescriptorW(
+      L"D:P(A;;FA;;;OW)(A;;FA;;;SY)", SDDL_REVISION_1, &wanted, nullptr));
+  const bool set = SetFileSecurityW(W(Wide(Path("old.srj"))),
+                                    DACL_SECURITY_INFORMATION, wanted) != 0;
+  const std::string wanted_text = AccessListText(wanted);
+  LocalFree(wanted);
+  if (!set || UnderWine()) {
+    GTEST_SKIP() << "no access lists kept here (wine turns them into modes)";
+  }
+
+  HANDLE temporary = CreateTemporary();
+  ASSERT_NE(INVALID_HANDLE_VALUE, temporary);
+  EXPECT_EQ(0u, common::PassOnAttributes(Path("old.srj"), temporary));
+  CloseHandle(temporary);
+  DWORD needed = 0;
+  GetFileSecurityW(W(Wide(Path("temporary"))), DACL_SECURITY_INFORMATION,
+                   nullptr, 0, &needed);
+  std::string got(needed, '\0');
+  ASSERT_TRUE(GetFileSecurityW(W(Wide(Path("temporary"))),
+                               DACL_SECURITY_INFORMATION, got.data(), needed,
+                               &needed));
+  EXPECT_EQ(wanted_text, AccessListText(got.data()));
+}
+
+// A link at the output leads the save to the file it names, which the save
+// replaces or, when missing, creates.
+TEST_F(ReplaceTargetWinTest, SymbolicLinksAreFollowed) {
+  Write("old.srj", FILE_ATTRIBUTE_NORMAL);
+  // Wine reports success and makes no link.
+  const bool made =
+      CreateSymbolicLinkW(W(Wide(Path("link.srj"))), L"old.srj",
+                          SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE) != 0;
+  const DWORD attributes = GetFileAttributesW(W(Wide(Path("link.srj"))));
+  if (!made || attributes == INVALID_FILE_ATTRIBUTES ||
+      (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) {
+    GTEST_SKIP() << "symbolic links cannot be made here";
+  }
+  std::string file;
+  EXPECT_EQ(0u, common::ResolveOutputPath(Path("link.srj"), &file));
+  EXPECT_EQ(Path("old.srj"), file);
+  common::WriteFileAtomically(Path("link.srj"), "new\r\n");
+  EXPECT_EQ("new\r\n", common::ReadWholeFile(Path("old.srj")).bytes());
+  EXPECT_NE(0u, GetFileAttributesW(W(Wide(Path("link.srj")))) &
+                    FILE_ATTRIBUTE_REPARSE_POINT);
+}
+
+}  // namespace
+
+#endif  // _WIN32

@@ -90,7 +90,7 @@ bool LineReader::Fill() {
   if (pos_ != 0) {
     std::memmove(buffer_.get(), buffer_.get() + pos_, end_ - pos_);
     end_ -= pos_;
-    scan_ -= pos_;
+    scan_ = scan_ > pos_ ? scan_ - pos_ : 0;
     raw_line_ = std::string_view();
     pos_ = 0;
   }

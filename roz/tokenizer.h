@@ -31,6 +31,9 @@ class TokenList {
 
   size_t size() const { return size_; }
 
+  /// Tokens the list has room for (it never shrinks).
+  size_t capacity() const { return tokens_.size(); }
+
   /// Token \a index. Throws the list index error when the line has fewer.
   const Token& TokenAt(size_t index) const {
     if (index >= size_) [[unlikely]] {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -155,6 +157,93 @@ TEST(LineReader, EndStaysTheEnd) {
   EXPECT_FALSE(reader->Next(line));
   reader->Close();
   EXPECT_FALSE(reader->Next(line));
+}
+
+// Counts the lines of \a bytes as the converter walks them, passing over
+// blank lines; the buffers must not grow with the file.
+TEST(LineReader, UnusualShapesKeepTheBuffersSmall) {
+  std::string values;
+  while (values.size() < 3 * roz::LineReader::kPieceSize)
+    values += " v";
+  static const struct {
+    const char* name;
+    std::string unit;
+    size_t repeat;
+  } kShapes[] = {
+      {"only line ends", "\r\n", 2000000},
+      {"lines of three spaces", "   \r\n", 800000},
+      {"lone CRs and LFs", "\r\n\n\r", 1000000},
+      {"spaces and a value", "   \r\n  x\r\n", 300000},
+  };
+  for (const auto& c : kShapes) {
+    SCOPED_TRACE(c.name);
+    std::string bytes;
+    for (size_t i = 0; i < c.repeat; ++i)
+      bytes += c.unit;
+    const int64_t want = static_cast<int64_t>(roz::ReadLines(bytes).size());
+    auto reader = roz::ReaderOf(bytes, 4096);
+    std::string_view line;
+    for (;;) {
+      reader->SkipBlankLines();
+      if (!reader->Next(line))
+        break;
+    }
+    EXPECT_EQ(want, reader->number());
+    EXPECT_EQ(roz::LineReader::kPieceSize, reader->buffer_capacity());
+    EXPECT_EQ(0u, reader->converted_capacity());
+  }
+  // One long line: the buffer holds it, and no more than twice over.
+  auto reader = roz::ReaderOf("x" + values + "\xB3\n", 4096);
+  std::string_view line;
+  ASSERT_TRUE(reader->Next(line));
+  line = reader->Settle();
+  EXPECT_EQ(values.size() + 3, line.size());
+  EXPECT_LE(reader->buffer_capacity(), 2 * line.size());
+  EXPECT_LE(reader->converted_capacity(), line.size() + 8);
+}
+
+// A file that another program cuts short while it is read.
+class ShrinkingFile : public common::InputFile {
+ public:
+  ShrinkingFile(const std::string& path, size_t keep)
+      : InputFile(path), path_(path), keep_(keep) {}
+
+  size_t Read(char* data, size_t size) override {
+    const size_t n = InputFile::Read(data, size < 1000 ? size : 1000);
+    if (!cut_) {
+      std::filesystem::resize_file(path_, keep_);
+      cut_ = true;
+    }
+    return n;
+  }
+
+ private:
+  std::string path_;
+  size_t keep_;
+  bool cut_ = false;
+};
+
+TEST(LineReader, FileCutShortBetweenPieces) {
+  const std::string path =
+      (std::filesystem::temp_directory_path() / "mirtalon_cut.roz").string();
+  std::string bytes;
+  for (int i = 0; i < 1000; ++i)
+    bytes += "line " + std::to_string(i) + " \xB3\r\n";
+  for (const size_t keep : {size_t{0}, size_t{500}, size_t{1500}}) {
+    SCOPED_TRACE(keep);
+    {
+      std::ofstream out(path, std::ios::binary | std::ios::trunc);
+      out << bytes;
+    }
+    roz::LineReader reader(std::make_unique<ShrinkingFile>(path, keep));
+    const Strings lines = roz::Lines(reader);
+    // What was read before the cut, and whatever is left of the file after
+    // it; every line whole up to the last.
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ("line 0 \xC5\x82", lines[0]);
+    EXPECT_LE(lines.size(), 1000u);
+  }
+  std::filesystem::remove(path);
 }
 
 }  // namespace

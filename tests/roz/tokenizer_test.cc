@@ -163,7 +163,19 @@ TEST(Tokenizer, AgreesWithTheRulesOnMadeUpLines) {
                 token.has_underscore)
           << "token " << i;
     }
-    ASSERT_EQ(ReferenceTokens(line), got);
+    std::vector<std::string> want = ReferenceTokens(line);
+    ASSERT_EQ(want, got);
+    // With a limit: the first tokens, the same, and no room for more.
+    const size_t limit = static_cast<size_t>(round % 6) + 1;
+    TokenList limited;
+    limited.Tokenize(line, limit);
+    got.resize(limited.size());
+    for (size_t i = 0; i < limited.size(); ++i)
+      got[i] = limited.At(i);
+    if (want.size() > limit)
+      want.resize(limit);
+    ASSERT_EQ(want, got);
+    ASSERT_LE(limited.capacity(), limit);
   }
 }
 

@@ -212,15 +212,20 @@ std::string_view LineReader::Decode(std::string_view raw) {
   if (text_ != Text::kCp1250) {
     return raw;
   }
-  const size_t high = CountHighBytes(raw.data(), raw.size());
-  if (high == 0) {
-    return raw;
-  }
-  // A byte gives at most 3 bytes; the conversion copies 4 at a time.
-  const size_t room = raw.size() + 2 * high + 4;
+  // A byte gives at most 3 bytes; the conversion copies 4 at a time. Only a
+  // line too long for the room there is measured first, so that the room
+  // follows the line as converted rather than three times its bytes.
+  size_t room = 3 * raw.size() + 4;
   if (room > converted_capacity_) {
-    converted_capacity_ = room < 4096 ? 4096 : room;
-    converted_ = std::make_unique_for_overwrite<char[]>(converted_capacity_);
+    const size_t high = CountHighBytes(raw.data(), raw.size());
+    if (high == 0) {
+      return raw;
+    }
+    room = raw.size() + 2 * high + 4;
+    if (room > converted_capacity_) {
+      converted_capacity_ = room < 4096 ? 4096 : room;
+      converted_ = std::make_unique_for_overwrite<char[]>(converted_capacity_);
+    }
   }
   return std::string_view(converted_.get(),
                           Cp1250ToUtf8(raw, converted_.get()));

@@ -2,6 +2,7 @@
 #include "roz/line_reader.h"
 
 #include <cstring>
+#include <new>
 #include <utility>
 
 #include "roz/encoding.h"
@@ -46,11 +47,12 @@ size_t LineReader::ReadSource(char* data, size_t size) {
 
 void LineReader::Grow() {
   const size_t capacity = capacity_ == 0 ? kPieceSize : 2 * capacity_;
-  auto grown = std::make_unique_for_overwrite<char[]>(capacity);
-  if (end_ != 0) {
-    std::memcpy(grown.get(), buffer_.get(), end_);
+  char* const grown = static_cast<char*>(std::realloc(buffer_.get(), capacity));
+  if (grown == nullptr) {
+    throw std::bad_alloc();
   }
-  buffer_ = std::move(grown);
+  buffer_.release();
+  buffer_.reset(grown);
   capacity_ = capacity;
 }
 
@@ -124,7 +126,7 @@ void LineReader::TakeLineFeed() {
   while (pos_ == end_ && Fill()) {
   }
   if (pos_ < end_) {
-    if (buffer_[pos_] == '\n') {
+    if (buffer_.get()[pos_] == '\n') {
       ++pos_;
     }
     skip_lf_ = false;
@@ -187,9 +189,9 @@ bool LineReader::Next(std::string_view& line) {
   }
   raw_line_ = std::string_view(buffer_.get() + pos_, q - pos_);
   if (q < end_) {
-    if (buffer_[q] == '\r') {
+    if (buffer_.get()[q] == '\r') {
       if (q + 1 < end_) {
-        q += buffer_[q + 1] == '\n' ? size_t{1} : size_t{0};
+        q += buffer_.get()[q + 1] == '\n' ? size_t{1} : size_t{0};
       } else {
         skip_lf_ = true;
       }
@@ -217,6 +219,15 @@ std::string_view LineReader::Decode(std::string_view raw) {
   // follows the line as converted rather than three times its bytes.
   size_t room = 3 * raw.size() + 4;
   if (room > converted_capacity_) {
+    // Of a long line, only the part that holds the values asked for.
+    if (values_needed_ != SIZE_MAX) {
+      values_.Tokenize(raw, values_needed_);
+      if (values_.size() == values_needed_) {
+        const std::string_view last = values_.At(values_needed_ - 1);
+        raw = raw.substr(
+            0, static_cast<size_t>(last.data() + last.size() - raw.data()));
+      }
+    }
     const size_t high = CountHighBytes(raw.data(), raw.size());
     if (high == 0) {
       return raw;

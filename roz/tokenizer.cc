@@ -20,17 +20,14 @@ bool IsSeparator(char c) { return c == ' ' || c == '\r' || c == '\n'; }
 
 bool IsQuote(char c) { return c == '"' || c == '\''; }
 
+}  // namespace
+
 // Lines are looked at 64 bytes at a time: every byte that needs a decision
 // gets a bit in one of three masks, and the set bits are walked in order.
-struct Masks {
-  uint64_t separators;   // space, CR, LF
-  uint64_t special;      // both quotes and NUL
-  uint64_t underscores;  // "_"
-};
+namespace internal {
 
-// The plain version of Classify, and the one where SSE2 is missing.
-[[maybe_unused]] Masks ClassifyScalar(const char* p) {
-  Masks m{0, 0, 0};
+BlockMasks ClassifyScalar(const char* p) {
+  BlockMasks m{0, 0, 0};
   for (unsigned i = 0; i < 64; ++i) {
     const uint64_t bit = uint64_t{1} << i;
     const char ch = p[i];
@@ -47,7 +44,7 @@ struct Masks {
 
 #if defined(__SSE2__)
 
-Masks Classify(const char* p) {
+BlockMasks Classify(const char* p) {
   const __m128i space = _mm_set1_epi8(' ');
   const __m128i cr = _mm_set1_epi8('\r');
   const __m128i lf = _mm_set1_epi8('\n');
@@ -55,7 +52,7 @@ Masks Classify(const char* p) {
   const __m128i apostrophe = _mm_set1_epi8('\'');
   const __m128i nul = _mm_setzero_si128();
   const __m128i underscore = _mm_set1_epi8('_');
-  Masks m{0, 0, 0};
+  BlockMasks m{0, 0, 0};
   for (int i = 0; i < 4; ++i) {
     const __m128i v =
         _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
@@ -79,9 +76,13 @@ Masks Classify(const char* p) {
 
 #else
 
-Masks Classify(const char* p) { return ClassifyScalar(p); }
+BlockMasks Classify(const char* p) { return ClassifyScalar(p); }
 
 #endif
+
+}  // namespace internal
+
+namespace {
 
 // Appends token [b, e) of \a line at \a out, looking for a "_" in it.
 TokenList::Token* PutToken(std::string_view line, size_t b, size_t e,
@@ -167,7 +168,7 @@ void TokenList::Tokenize(std::string_view line, size_t limit) {
       std::memcpy(tail, p, n - block);
       p = tail;
     }
-    const Masks m = Classify(p);
+    const internal::BlockMasks m = internal::Classify(p);
     for (uint64_t marks = m.separators | m.special | m.underscores; marks != 0;
          marks &= marks - 1) {
       const unsigned bit = static_cast<unsigned>(std::countr_zero(marks));

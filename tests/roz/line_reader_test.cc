@@ -200,6 +200,13 @@ TEST(LineReader, UnusualShapesKeepTheBuffersSmall) {
   EXPECT_EQ(values.size() + 3, line.size());
   EXPECT_LE(reader->buffer_capacity(), 2 * line.size());
   EXPECT_LE(reader->converted_capacity(), line.size() + 8);
+  // Asked for its first values only, the long line is converted only as
+  // far as them.
+  reader = roz::ReaderOf("\xB3 x" + values + "\n", 4096);
+  reader->set_values_needed(3);
+  ASSERT_TRUE(reader->Next(line));
+  EXPECT_EQ("\xC5\x82 x v", reader->Settle());
+  EXPECT_EQ(4096u, reader->converted_capacity());
 }
 
 // A file that another program cuts short while it is read.

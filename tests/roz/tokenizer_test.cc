@@ -179,6 +179,24 @@ TEST(Tokenizer, AgreesWithTheRulesOnMadeUpLines) {
   }
 }
 
+TEST(Tokenizer, BlockMasksAgreeWithThePlainOnes) {
+  static constexpr char kBytes[] = {' ', '\r', '\n',   '"',    '\'', '\0',
+                                    '_', 'a',  '\x80', '\xFF', '\t', '^'};
+  uint32_t state = 99;
+  for (int round = 0; round < 2000; ++round) {
+    char block[64];
+    for (char& ch : block) {
+      state = state * 1103515245u + 12345u;
+      ch = kBytes[(state >> 16) % sizeof kBytes];
+    }
+    const internal::BlockMasks want = internal::ClassifyScalar(block);
+    const internal::BlockMasks got = internal::Classify(block);
+    ASSERT_EQ(want.separators, got.separators);
+    ASSERT_EQ(want.special, got.special);
+    ASSERT_EQ(want.underscores, got.underscores);
+  }
+}
+
 TEST(Tokenizer, ReusedListKeepsNothingAndIndexIsChecked) {
   TokenList list;
   list.Tokenize("a b c");

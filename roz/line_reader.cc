@@ -250,7 +250,8 @@ std::string_view LineReader::Settle() {
   // Every line before this one was ASCII, which reads the same either way:
   // the check starts at this line.
   common::Utf8Check check;
-  const char* const from = raw_line_.data();
+  const char* const from =
+      raw_line_.empty() ? buffer_.get() + pos_ : raw_line_.data();
   bool valid = check.Add(
       std::string_view(from, static_cast<size_t>(buffer_.get() + end_ - from)));
   if (valid && !end_of_file_ && source_ != nullptr) {

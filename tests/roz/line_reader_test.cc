@@ -8,6 +8,9 @@
 #include <vector>
 
 #include "common/error.h"
+#include "common/file_system.h"
+#include "convert/converter.h"
+#include "tests/list_directory.h"
 #include "tests/roz/lines.h"
 
 namespace {
@@ -251,6 +254,42 @@ TEST(LineReader, FileCutShortBetweenPieces) {
     EXPECT_LE(lines.size(), 1000u);
   }
   std::filesystem::remove(path);
+}
+
+// Cut in the middle of a train line, the file fails with that line's report
+// and leaves no temporary file beside its output.
+TEST(LineReader, ConversionOfAFileCutShortLeavesNoTemporaryFile) {
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / "mirtalon_cut";
+  std::filesystem::create_directories(dir);
+  const std::string path = (dir / "in.roz").string();
+  std::string line = "0";
+  for (int i = 1; i < 47; ++i)
+    line += " 0";
+  {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    for (int i = 0; i < 100; ++i)
+      out << line << "\r\n";
+  }
+  std::string report;
+  {
+    roz::LineReader reader(
+        std::make_unique<ShrinkingFile>(path, 10 * (line.size() + 2) + 20));
+    common::AtomicFile output((dir / "in.srj").string());
+    convert::Converter converter;
+    converter.document().StreamTo(&output);
+    try {
+      converter.ConvertLines(reader);
+      output.Commit();
+    } catch (const common::AppError& e) {
+      report = e.kind() + ": " + e.what() + " (line " +
+               std::to_string(e.input_line()) + ")";
+    }
+  }
+  EXPECT_EQ("EStringListError: List index (10) out of bounds (line 11)",
+            report);
+  EXPECT_EQ(Strings{"in.roz"}, tests::ListDirectory(dir.string()));
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

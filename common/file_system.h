@@ -8,8 +8,6 @@
 #include <string>
 #include <string_view>
 
-#include "common/file_contents.h"
-
 namespace common {
 
 /// True when \a path names an existing entry that is not a directory; links
@@ -29,11 +27,6 @@ struct FileError {
 /// ERROR_ACCESS_DENIED on Windows), otherwise the error with which the test
 /// failed. \a why is left alone when it gives true.
 bool FileExists(const std::string& path, FileError* why);
-
-/// Reads the whole file. A read that fails after the open ends the reading
-/// as the end of the file would. Throws AppError kOpenError with
-/// "Unable to open file \"PATH\": SYSTEM TEXT" when it cannot be opened.
-FileContents ReadWholeFile(const std::string& path);
 
 /// A file written in pieces that takes the place of its target only when
 /// it is complete: a new temporary file with a short name of its own in the

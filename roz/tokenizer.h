@@ -3,6 +3,7 @@
 #define ROZ_TOKENIZER_H_
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,7 +18,9 @@ class TokenList {
   /// separates, runs of spaces give no empty token, a double or single
   /// quote groups up to its partner (a doubled quote stays inside) and stays
   /// in the token, an unclosed quote runs to the end, a NUL ends the line.
-  void Tokenize(std::string_view line);
+  /// Only the first \a limit tokens are taken; the rest of the line is not
+  /// looked at.
+  void Tokenize(std::string_view line, size_t limit = SIZE_MAX);
 
   /// One value and whether it holds a "_" (when not, it needs no decoding
   /// but for "none").
@@ -27,6 +30,9 @@ class TokenList {
   };
 
   size_t size() const { return size_; }
+
+  /// Tokens the list has room for (it never shrinks).
+  size_t capacity() const { return tokens_.size(); }
 
   /// Token \a index. Throws the list index error when the line has fewer.
   const Token& TokenAt(size_t index) const {
@@ -42,12 +48,29 @@ class TokenList {
  private:
   [[noreturn]] static void ThrowIndexError(size_t index);
 
-  // Room for as many tokens as the longest line so far can hold; the first
-  // size_ are those of the current line. The room only grows, so a line
-  // costs no check per token and no allocation.
+  // Room for as many tokens as the longest line so far can hold, or the
+  // limit; the first size_ are those of the current line. The room only
+  // grows, so a line costs no allocation.
   std::vector<Token> tokens_;
   size_t size_ = 0;
 };
+
+namespace internal {
+
+/// Bit i of each mask stands for byte i of a block of 64.
+struct BlockMasks {
+  uint64_t separators;   // space, CR, LF
+  uint64_t special;      // both quotes and NUL
+  uint64_t underscores;  // "_"
+};
+
+/// The masks of the 64 bytes at \a p, 16 at a time where SSE2 is there.
+BlockMasks Classify(const char* p);
+
+/// The same a byte at a time; the tests hold the two against each other.
+BlockMasks ClassifyScalar(const char* p);
+
+}  // namespace internal
 
 /// Decodes one ROZ value into \a out (replacing it): exactly "none" gives
 /// the empty value; every "_" becomes a space.

@@ -13,6 +13,7 @@
 #include "common/error.h"
 #include "common/file_system.h"
 #include "common/utf.h"
+#include "tests/read_file.h"
 #include "tests/temp_directory_win.h"
 
 namespace {
@@ -131,9 +132,9 @@ TEST_F(WinFileSystemTest, PolishNamesWithSpaces) {
       "info\r\n");
 
   EXPECT_TRUE(common::FileExists(input));
-  EXPECT_EQ("info\r\n", common::ReadWholeFile(input).bytes());
+  EXPECT_EQ("info\r\n", common::ReadFile(input));
   common::WriteFileAtomically(output, "wersja\r\n");
-  EXPECT_EQ("wersja\r\n", common::ReadWholeFile(output).bytes());
+  EXPECT_EQ("wersja\r\n", common::ReadFile(output));
   EXPECT_EQ(
       (std::vector<std::string>{"Krak\xC3\xB3w G\xC5\x82\xC3\xB3wny.roz",
                                 "Krak\xC3\xB3w G\xC5\x82\xC3\xB3wny.srj"}),
@@ -169,7 +170,7 @@ TEST_F(WinFileSystemTest, ExistenceTest) {
     }
     EXPECT_EQ(static_cast<int64_t>(c.error), why.code);
     EXPECT_EQ("EFOpenError: Unable to open file \"" + path + "\": " + why.text,
-              ErrorOf([&] { common::ReadWholeFile(path); }));
+              ErrorOf([&] { common::InputFile file(path); }));
   }
   // Forward slashes are as good as backslashes to the system.
   EXPECT_TRUE(common::FileExists(Path("") + "/plan.roz"));
@@ -177,7 +178,7 @@ TEST_F(WinFileSystemTest, ExistenceTest) {
 
 TEST_F(WinFileSystemTest, OpenErrorNamesThePathAndTheSystemText) {
   const std::string missing = Path("missing.roz");
-  const std::string error = ErrorOf([&] { common::ReadWholeFile(missing); });
+  const std::string error = ErrorOf([&] { common::ReadFile(missing); });
   const std::string prefix =
       "EFOpenError: Unable to open file \"" + missing + "\": ";
   ASSERT_EQ(prefix, error.substr(0, prefix.size()));
@@ -192,9 +193,9 @@ TEST_F(WinFileSystemTest, OpenErrorNamesThePathAndTheSystemText) {
 TEST_F(WinFileSystemTest, SaveReplacesAnExistingTargetAndLeavesNoTemporary) {
   Write("plan.srj", "old contents that are longer\r\n");
   common::WriteFileAtomically(Path("plan.srj"), "new\r\n");
-  EXPECT_EQ("new\r\n", common::ReadWholeFile(Path("plan.srj")).bytes());
+  EXPECT_EQ("new\r\n", common::ReadFile(Path("plan.srj")));
   common::WriteFileAtomically(Path("plan.srj"), "");
-  EXPECT_EQ("", common::ReadWholeFile(Path("plan.srj")).bytes());
+  EXPECT_EQ("", common::ReadFile(Path("plan.srj")));
   EXPECT_EQ(std::vector<std::string>{"plan.srj"}, List(""));
 }
 
@@ -218,7 +219,7 @@ TEST_F(WinFileSystemTest, FailedSaveKeepsTheTargetAndRemovesTheTemporary) {
     EXPECT_EQ(prefix, error.substr(0, prefix.size()));
   }
   CloseHandle(held);
-  EXPECT_EQ("held\r\n", common::ReadWholeFile(Path("held.srj")).bytes());
+  EXPECT_EQ("held\r\n", common::ReadFile(Path("held.srj")));
   EXPECT_EQ((std::vector<std::string>{"held.srj", "plan.srj"}), List(""));
 }
 
@@ -242,9 +243,9 @@ TEST_F(WinFileSystemTest, PathsPastTheClassicLengthLimit) {
   ASSERT_GT(target.size(), 300u);
   common::WriteFileAtomically(target, "long\r\n");
   EXPECT_TRUE(common::FileExists(target));
-  EXPECT_EQ("long\r\n", common::ReadWholeFile(target).bytes());
+  EXPECT_EQ("long\r\n", common::ReadFile(target));
   common::WriteFileAtomically(target, "again\r\n");
-  EXPECT_EQ("again\r\n", common::ReadWholeFile(target).bytes());
+  EXPECT_EQ("again\r\n", common::ReadFile(target));
   EXPECT_EQ(std::vector<std::string>{"plan.srj"}, List(relative));
 }
 

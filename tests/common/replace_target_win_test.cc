@@ -16,6 +16,7 @@
 #include "common/file_system.h"
 #include "common/replace_target.h"
 #include "common/utf.h"
+#include "tests/read_file.h"
 #include "tests/temp_directory_win.h"
 
 namespace {
@@ -113,7 +114,7 @@ TEST_F(ReplaceTargetWinTest, ReadOnlyAttributeRefusesTheSave) {
   const std::string prefix =
       "EFCreateError: Unable to create file \"" + Path("plan.srj") + "\": ";
   EXPECT_EQ(prefix, error.substr(0, prefix.size()));
-  EXPECT_EQ("old\r\n", common::ReadWholeFile(Path("plan.srj")).bytes());
+  EXPECT_EQ("old\r\n", common::ReadFile(Path("plan.srj")));
   EXPECT_EQ(INVALID_FILE_ATTRIBUTES,
             GetFileAttributesW(W(Wide(Path("temporary")))));
 }
@@ -198,7 +199,7 @@ TEST_F(ReplaceTargetWinTest, SymbolicLinksAreFollowed) {
   EXPECT_EQ(0u, common::ResolveOutputPath(Path("link.srj"), &file));
   EXPECT_EQ(Path("old.srj"), file);
   common::WriteFileAtomically(Path("link.srj"), "new\r\n");
-  EXPECT_EQ("new\r\n", common::ReadWholeFile(Path("old.srj")).bytes());
+  EXPECT_EQ("new\r\n", common::ReadFile(Path("old.srj")));
   EXPECT_NE(0u, GetFileAttributesW(W(Wide(Path("link.srj")))) &
                     FILE_ATTRIBUTE_REPARSE_POINT);
 }

@@ -93,7 +93,8 @@ TEST(IsValidUtf8, EveryOffsetOfTheFastPath) {
 // across every place where the check pauses.
 TEST(IsValidUtf8, CharactersAcrossLongRuns) {
   std::string euros;
-  for (int i = 0; i < 50; ++i) euros += "\xE2\x82\xAC";
+  for (int i = 0; i < 50; ++i)
+    euros += "\xE2\x82\xAC";
   for (size_t shift = 0; shift < 70; ++shift) {
     SCOPED_TRACE(shift);
     const std::string text = std::string(shift, 'a') + euros + "b";

@@ -10,8 +10,7 @@
 #include "common/error.h"
 #include "common/file_system.h"
 #include "convert/converter.h"
-#include "roz/line_list.h"
-#include "roz/loader.h"
+#include "roz/line_reader.h"
 #include "srj/document.h"
 
 namespace app {
@@ -43,9 +42,9 @@ void TMirtalon::DoRun() {
     std::string FNAME = ParamStr(1);
     base::WriteLine("wczytywanie pliku roz: " + FNAME);
     {
-      // The input lines live only while they are converted.
-      roz::LineList SL;
-      roz::Load(SL, FNAME);
+      // The input is opened here and read a piece at a time while its lines
+      // are converted.
+      roz::LineReader SL(FNAME);
       // The document streams into a temporary file beside the output as the
       // lines are converted. It takes the output's place only after the
       // saving line; a failed run removes it and leaves the output as it
@@ -55,7 +54,7 @@ void TMirtalon::DoRun() {
       convert::Converter converter;
       converter.document().StreamTo(&output);
       converter.ConvertLines(SL);
-      SL.Clear();
+      SL.Close();
       FNAME = std::move(output_path);
       base::WriteLine("zapisywanie pliku srj: " + FNAME);
       converter.document().Flush();

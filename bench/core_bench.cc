@@ -7,17 +7,18 @@
 
 #include <cstdint>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "bench/roz_generator.h"
+#include "common/input_file.h"
 #include "convert/carriers.h"
 #include "convert/converter.h"
 #include "convert/integer.h"
 #include "convert/train.h"
-#include "roz/line_list.h"
-#include "roz/loader.h"
+#include "roz/line_reader.h"
 #include "roz/tokenizer.h"
 
 namespace {
@@ -125,20 +126,25 @@ void BM_ReadTrain(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadTrain);
 
-// Loading alone: line splitting and the encoding repair.
-void BM_LoadFromBytes(benchmark::State& state, bench::Encoding encoding) {
+// Reading alone: line splitting and the encoding (the text is copied into
+// the source each time).
+void BM_ReadLines(benchmark::State& state, bench::Encoding encoding) {
   const std::string& text = Text(encoding);
-  roz::LineList lines;
   for (auto _ : state) {
-    roz::LoadFromBytes(lines, text);
-    benchmark::DoNotOptimize(lines.size());
+    roz::LineReader lines(std::make_unique<common::MemorySource>(text));
+    std::string_view line;
+    while (lines.Next(line)) {
+      if (lines.provisional())
+        line = lines.Settle();
+      benchmark::DoNotOptimize(line.data());
+    }
   }
   state.SetBytesProcessed(state.iterations() *
                           static_cast<int64_t>(text.size()));
 }
-BENCHMARK_CAPTURE(BM_LoadFromBytes, cp1250, bench::Encoding::kCp1250)
+BENCHMARK_CAPTURE(BM_ReadLines, cp1250, bench::Encoding::kCp1250)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_LoadFromBytes, utf8, bench::Encoding::kUtf8)
+BENCHMARK_CAPTURE(BM_ReadLines, utf8, bench::Encoding::kUtf8)
     ->Unit(benchmark::kMillisecond);
 
 // The whole conversion of a text in memory, as the program does it between
@@ -146,8 +152,7 @@ BENCHMARK_CAPTURE(BM_LoadFromBytes, utf8, bench::Encoding::kUtf8)
 void BM_Convert(benchmark::State& state, bench::Encoding encoding) {
   const std::string& text = Text(encoding);
   for (auto _ : state) {
-    roz::LineList lines;
-    roz::LoadFromBytes(lines, text);
+    roz::LineReader lines(std::make_unique<common::MemorySource>(text));
     convert::Converter converter;
     converter.ConvertLines(lines);
     benchmark::DoNotOptimize(converter.document().text().data());

@@ -5,7 +5,6 @@
 
 #include <fcntl.h>
 #include <signal.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -222,62 +221,11 @@ class TempFile {
   int slot_ = -1;
 };
 
-// The whole file is read, so its pages are mapped in one go rather than
-// one fault at a time.
-#ifdef MAP_POPULATE
-constexpr int kPopulate = MAP_POPULATE;
-#else
-constexpr int kPopulate = 0;
-#endif
-
-void Unmap(const char* data, size_t size) {
-  munmap(const_cast<char*>(data), size);
-}
-
 }  // namespace
 
 bool FileExists(const std::string& path) {
   struct stat st;
   return stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
-}
-
-FileContents ReadWholeFile(const std::string& path) {
-  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    int error = errno;
-    throw AppError(kOpenError, "Unable to open file \"" + path +
-                                   "\": " + SystemText(error));
-  }
-  struct stat st;
-  const bool has_size = fstat(fd, &st) == 0 && st.st_size > 0;
-  // A regular file is mapped: its bytes stay in the system's cache and are
-  // neither copied nor held twice.
-  if (has_size && S_ISREG(st.st_mode)) {
-    const size_t size = static_cast<size_t>(st.st_size);
-    void* data = mmap(nullptr, size, PROT_READ, MAP_PRIVATE | kPopulate, fd, 0);
-    if (data != MAP_FAILED) {
-      close(fd);
-      return FileContents(static_cast<const char*>(data), size, Unmap);
-    }
-  }
-  // One byte more than the size, so the read that meets the end needs no
-  // growth; a file that grows or a pipe is still read to its end.
-  size_t capacity = has_size ? static_cast<size_t>(st.st_size) + 1 : 65536;
-  std::string bytes(capacity, '\0');
-  size_t size = 0;
-  for (;;) {
-    if (size == bytes.size())
-      bytes.resize(bytes.size() * 2);
-    ssize_t n = read(fd, bytes.data() + size, bytes.size() - size);
-    if (n < 0 && errno == EINTR)
-      continue;
-    if (n <= 0)
-      break;  // a read error ends the file as its end would
-    size += static_cast<size_t>(n);
-  }
-  bytes.resize(size);
-  close(fd);
-  return FileContents(std::move(bytes));
 }
 
 struct AtomicFile::Impl {

@@ -7,18 +7,11 @@
 #include <string>
 #include <string_view>
 
-#include "common/file_contents.h"
-
 namespace common {
 
 /// True when \a path names an existing entry that is not a directory; links
 /// are followed, so a link counts when its target exists and is no directory.
 bool FileExists(const std::string& path);
-
-/// Reads the whole file. A read that fails after the open ends the reading
-/// as the end of the file would. Throws AppError kOpenError with
-/// "Unable to open file \"PATH\": SYSTEM TEXT" when it cannot be opened.
-FileContents ReadWholeFile(const std::string& path);
 
 /// How the temporary file of an AtomicFile is made.
 enum class Temporary {

@@ -19,6 +19,7 @@
 
 #include "common/error.h"
 #include "common/file_system.h"
+#include "common/input_file.h"
 #include "common/utf.h"
 
 namespace common {
@@ -176,30 +177,43 @@ bool FileExists(const std::string& path) {
   return (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
-FileContents ReadWholeFile(const std::string& path) {
-  Handle file(CreateFileW(Wide(SystemPath(path)), GENERIC_READ,
-                          FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                          OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
-  if (!file.valid()) {
+// The reading half of common/input_file.h lives here, beside the path and
+// message helpers it shares with the rest of the file access.
+struct InputFile::Impl {
+  HANDLE file = INVALID_HANDLE_VALUE;
+};
+
+InputFile::InputFile(const std::string& path)
+    : impl_(std::make_unique<Impl>()) {
+  impl_->file = CreateFileW(Wide(SystemPath(path)), GENERIC_READ,
+                            FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                            OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+  if (impl_->file == INVALID_HANDLE_VALUE) {
     const DWORD code = GetLastError();
     throw AppError(kOpenError,
                    "Unable to open file \"" + path + "\": " + SystemText(code));
   }
-  std::string data;
-  LARGE_INTEGER size;
-  if (GetFileSizeEx(file.get(), &size) && size.QuadPart > 0) {
-    data.reserve(static_cast<size_t>(size.QuadPart));
+}
+
+InputFile::~InputFile() { CloseHandle(impl_->file); }
+
+size_t InputFile::Read(char* data, size_t size) {
+  const DWORD part = size > 0x40000000 ? 0x40000000 : static_cast<DWORD>(size);
+  DWORD got = 0;
+  // A failed read ends the file as its end would.
+  if (!ReadFile(impl_->file, data, part, &got, nullptr)) {
+    return 0;
   }
-  char chunk[65536];
-  for (;;) {
-    DWORD got = 0;
-    // A failed read ends the file as its end would.
-    if (!ReadFile(file.get(), chunk, sizeof chunk, &got, nullptr) || got == 0) {
-      break;
-    }
-    data.append(chunk, got);
+  return got;
+}
+
+bool InputFile::Seek(uint64_t offset) {
+  if (GetFileType(impl_->file) != FILE_TYPE_DISK) {
+    return false;
   }
-  return FileContents(std::move(data));
+  LARGE_INTEGER to;
+  to.QuadPart = static_cast<LONGLONG>(offset);
+  return SetFilePointerEx(impl_->file, to, nullptr, FILE_BEGIN) != 0;
 }
 
 namespace {

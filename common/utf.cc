@@ -134,60 +134,60 @@ uint32_t DecodeSequence(const unsigned char* s, size_t length) {
 bool IsHighSurrogate(uint32_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
 bool IsLowSurrogate(uint32_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
 
-// Appends the UTF-8 form of the UTF-16 units produced by \a unit_at (index to
-// unit), pairing surrogates and replacing unpaired ones.
-template <typename UnitAt>
-void AppendUtf16(size_t count, UnitAt unit_at, std::string& out) {
-  for (size_t i = 0; i < count; ++i) {
-    uint32_t unit = unit_at(i);
-    if (unit < 0x80) {
-      out.push_back(static_cast<char>(unit));
-      continue;
-    }
-    if (IsHighSurrogate(unit) && i + 1 < count &&
-        IsLowSurrogate(unit_at(i + 1))) {
-      unit = 0x10000 + ((unit - 0xD800) << 10) + (unit_at(i + 1) - 0xDC00);
-      ++i;
-    } else if (IsHighSurrogate(unit) || IsLowSurrogate(unit)) {
-      unit = kReplacement;
-    }
-    AppendUtf8(unit, out);
+// Writes the UTF-8 form of \a cp (at most U+10FFFF) at \a out; returns the
+// end.
+char* PutUtf8(uint32_t cp, char* out) {
+  if (cp < 0x80) {
+    *out++ = static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    *out++ = static_cast<char>(0xC0 | (cp >> 6));
+    *out++ = static_cast<char>(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    *out++ = static_cast<char>(0xE0 | (cp >> 12));
+    *out++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    *out++ = static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    *out++ = static_cast<char>(0xF0 | (cp >> 18));
+    *out++ = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    *out++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    *out++ = static_cast<char>(0x80 | (cp & 0x3F));
   }
+  return out;
+}
+
+// Writes the UTF-8 form of UTF-16 unit \a unit at \a out; returns the end.
+// \a high holds a high surrogate waiting for its pair (0 when none): a
+// pair gives its 4-byte form, an unpaired surrogate gives U+FFFD.
+char* PutUnit(uint32_t unit, uint32_t& high, char* out) {
+  if (high != 0) {
+    if (IsLowSurrogate(unit)) {
+      out = PutUtf8(0x10000 + ((high - 0xD800) << 10) + (unit - 0xDC00), out);
+      high = 0;
+      return out;
+    }
+    out = PutUtf8(kReplacement, out);
+    high = 0;
+  }
+  if (IsHighSurrogate(unit)) {
+    high = unit;
+    return out;
+  }
+  return PutUtf8(IsLowSurrogate(unit) ? kReplacement : unit, out);
 }
 
 }  // namespace
 
 void AppendUtf8(uint32_t cp, std::string& out) {
   char bytes[4];
-  size_t size;
-  if (cp < 0x80) {
-    bytes[0] = static_cast<char>(cp);
-    size = 1;
-  } else if (cp < 0x800) {
-    bytes[0] = static_cast<char>(0xC0 | (cp >> 6));
-    bytes[1] = static_cast<char>(0x80 | (cp & 0x3F));
-    size = 2;
-  } else if (cp < 0x10000) {
-    bytes[0] = static_cast<char>(0xE0 | (cp >> 12));
-    bytes[1] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    bytes[2] = static_cast<char>(0x80 | (cp & 0x3F));
-    size = 3;
-  } else {
-    bytes[0] = static_cast<char>(0xF0 | (cp >> 18));
-    bytes[1] = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    bytes[2] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    bytes[3] = static_cast<char>(0x80 | (cp & 0x3F));
-    size = 4;
-  }
-  out.append(bytes, size);
+  out.append(bytes, static_cast<size_t>(PutUtf8(cp, bytes) - bytes));
 }
 
-bool IsValidUtf8(std::string_view text) {
-  const auto* s = reinterpret_cast<const unsigned char*>(text.data());
-  const size_t size = text.size();
-  uint64_t state = kAccept;
+bool Utf8Check::Add(std::string_view piece) {
+  const auto* s = reinterpret_cast<const unsigned char*>(piece.data());
+  const size_t size = piece.size();
+  uint64_t state = state_;
   size_t i = 0;
-  while (i < size) {
+  while (i < size && state != kError) {
     // Timetables are mostly ASCII: between characters, skip it a word at a
     // time.
     if (state == kAccept) {
@@ -206,35 +206,68 @@ bool IsValidUtf8(std::string_view text) {
     for (; i < block_end; ++i)
       state = kDfa[s[i]] >> (state & 63);
     state &= 63;
-    if (state == kError)
-      return false;
   }
-  return state == kAccept;
+  state_ = state;
+  return state != kError;
 }
 
-std::string Utf16BytesToUtf8(std::string_view bytes, bool big_endian) {
+bool Utf8Check::Complete() const { return state_ == kAccept; }
+
+bool IsValidUtf8(std::string_view text) {
+  Utf8Check check;
+  return check.Add(text) && check.Complete();
+}
+
+char* Utf16Decoder::Decode(std::string_view bytes, char* out) {
   const auto* s = reinterpret_cast<const unsigned char*>(bytes.data());
-  const size_t count = bytes.size() / 2;
-  std::string out;
-  // A unit gives at most 3 bytes; a pair of units gives 4.
-  out.reserve(count * 3);
-  if (big_endian) {
-    AppendUtf16(
-        count, [s](size_t i) { return uint32_t{s[2 * i]} << 8 | s[2 * i + 1]; },
-        out);
-  } else {
-    AppendUtf16(
-        count, [s](size_t i) { return uint32_t{s[2 * i + 1]} << 8 | s[2 * i]; },
-        out);
+  size_t size = bytes.size();
+  const unsigned hi = big_endian_ ? 0 : 1;
+  if (odd_byte_ >= 0 && size > 0) {
+    const unsigned char pair[2] = {static_cast<unsigned char>(odd_byte_), s[0]};
+    out = PutUnit(uint32_t{pair[hi]} << 8 | pair[1 - hi], high_unit_, out);
+    odd_byte_ = -1;
+    ++s;
+    --size;
+  }
+  const size_t units = size / 2;
+  for (size_t i = 0; i < units; ++i) {
+    const unsigned char* u = s + 2 * i;
+    out = PutUnit(uint32_t{u[hi]} << 8 | u[1 - hi], high_unit_, out);
+  }
+  if (size % 2 != 0) {
+    odd_byte_ = s[size - 1];
   }
   return out;
 }
 
+char* Utf16Decoder::Finish(char* out) {
+  if (high_unit_ != 0) {
+    out = PutUtf8(kReplacement, out);
+    high_unit_ = 0;
+  }
+  odd_byte_ = -1;
+  return out;
+}
+
+std::string Utf16BytesToUtf8(std::string_view bytes, bool big_endian) {
+  Utf16Decoder decoder(big_endian);
+  std::string out(Utf16Decoder::Room(bytes.size()), '\0');
+  char* end = decoder.Finish(decoder.Decode(bytes, out.data()));
+  out.resize(static_cast<size_t>(end - out.data()));
+  return out;
+}
+
 std::string Utf16ToUtf8(std::u16string_view units) {
-  std::string out;
-  out.reserve(units.size() * 3);
-  AppendUtf16(
-      units.size(), [units](size_t i) { return uint32_t{units[i]}; }, out);
+  std::string out(units.size() * 3 + 3, '\0');
+  uint32_t high = 0;
+  char* end = out.data();
+  for (const char16_t unit : units) {
+    end = PutUnit(unit, high, end);
+  }
+  if (high != 0) {
+    end = PutUtf8(kReplacement, end);
+  }
+  out.resize(static_cast<size_t>(end - out.data()));
   return out;
 }
 

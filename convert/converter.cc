@@ -1,6 +1,7 @@
 // convert/converter.cc: the line loop that turns ROZ lines into a document.
 #include "convert/converter.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "common/error.h"
@@ -8,26 +9,63 @@
 
 namespace convert {
 
-void Converter::ConvertLine(std::string_view line) {
-  SL2_.Tokenize(line);
+Converter::Kind Converter::ReadLine(std::string_view line) {
+  SL2_.Tokenize(line, kTrainColumns);
   if (SL2_.size() == 0) {
-    return;
+    return Kind::kNone;
   }
   if (SL2_.At(0) == "info") {
-    ConvertHeader(SL2_, header_, S_, SRJ_);
-  } else {
-    ReadTrain(SL2_, POCIAG_);
+    ReadHeader(SL2_, header_);
+    return Kind::kHeader;
+  }
+  ReadTrain(SL2_, POCIAG_);
+  return Kind::kTrain;
+}
+
+void Converter::ConvertLine(std::string_view line) {
+  switch (ReadLine(line)) {
+  case Kind::kNone:
+    break;
+  case Kind::kHeader:
+    WriteHeader(header_, S_, SRJ_);
+    break;
+  case Kind::kTrain:
     WriteTrainBlock(POCIAG_, header_.ROZPOST, S_, SRJ_);
+    break;
   }
 }
 
-void Converter::ConvertLines(const roz::LineList& SL) {
-  const size_t count = SL.size();
-  for (size_t i = 0; i < count; ++i) {
+std::string_view Converter::SettledLine(roz::LineReader& SL,
+                                        std::string_view line) {
+  const THeader before = header_;
+  try {
+    ReadLine(line);
+  } catch (const common::AppError& error) {
+    const std::string_view report = error.what();
+    if (std::all_of(report.begin(), report.end(), [](char c) {
+          return static_cast<unsigned char>(c) < 0x80;
+        })) {
+      throw;
+    }
+  }
+  header_ = before;
+  return SL.Settle();
+}
+
+void Converter::ConvertLines(roz::LineReader& SL) {
+  std::string_view line;
+  for (;;) {
+    SL.SkipBlankLines();
+    if (!SL.Next(line)) {
+      break;
+    }
     try {
-      ConvertLine(SL.Line(i));
+      if (SL.provisional()) [[unlikely]] {
+        line = SettledLine(SL, line);
+      }
+      ConvertLine(line);
     } catch (common::AppError& error) {
-      error.set_input_line(static_cast<int64_t>(i) + 1);
+      error.set_input_line(SL.number());
       throw;
     }
   }

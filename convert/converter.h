@@ -6,7 +6,7 @@
 
 #include "convert/header.h"
 #include "convert/train.h"
-#include "roz/line_list.h"
+#include "roz/line_reader.h"
 #include "roz/tokenizer.h"
 #include "srj/document.h"
 
@@ -22,11 +22,22 @@ class Converter {
 
   /// Converts every line of \a SL in order. An error raised by a line gets
   /// that line's number (from 1) and is rethrown.
-  void ConvertLines(const roz::LineList& SL);
+  void ConvertLines(roz::LineReader& SL);
 
   srj::Document& document() { return SRJ_; }
 
  private:
+  enum class Kind { kNone, kHeader, kTrain };
+
+  // Splits \a line and reads its record; what it was.
+  Kind ReadLine(std::string_view line);
+
+  // The line \a SL handed out last, read under the encoding of the whole
+  // file. Until a line holds a byte of 0x80 or above the encoding is left
+  // open; a line that fails with a report in plain ASCII fails the same way
+  // under either reading, so its report needs no decision.
+  std::string_view SettledLine(roz::LineReader& SL, std::string_view line);
+
   roz::TokenList SL2_;
   THeader header_;
   TPociagROZ POCIAG_;

@@ -3,8 +3,7 @@
 
 namespace convert {
 
-void ConvertHeader(const roz::TokenList& SL2, THeader& header,
-                   srj::PropertyList& S, srj::Document& SRJ) {
+void ReadHeader(const roz::TokenList& SL2, THeader& header) {
   roz::DECSTR(SL2.At(1), header.ROZPOST);
 
   // A date of exactly 10 bytes is day.month.year whatever its separators;
@@ -19,7 +18,10 @@ void ConvertHeader(const roz::TokenList& SL2, THeader& header,
 
   roz::DECSTR(SL2.At(3), header.ROZAUTOR);
   roz::DECSTR(SL2.At(4), header.ROZOPIS);
+}
 
+void WriteHeader(const THeader& header, srj::PropertyList& S,
+                 srj::Document& SRJ) {
   S.Clear();
   S.PARAM("post", header.ROZPOST);
   S.PARAM("autor", header.ROZAUTOR);

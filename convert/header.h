@@ -18,11 +18,21 @@ struct THeader {
   std::string ROZDATAPT;
 };
 
-/// Converts a header line: updates \a header from tokens 1 to 4 and appends
-/// the optional "info" line, its empty line, the two "format" lines and an
-/// empty line. Throws the list index error for a line of fewer than 5 tokens.
-void ConvertHeader(const roz::TokenList& SL2, THeader& header,
-                   srj::PropertyList& S, srj::Document& SRJ);
+/// Updates \a header from tokens 1 to 4 of a header line. Throws the list
+/// index error for a line of fewer than 5 tokens.
+void ReadHeader(const roz::TokenList& SL2, THeader& header);
+
+/// Appends the optional "info" line of \a header, its empty line, the two
+/// "format" lines and an empty line.
+void WriteHeader(const THeader& header, srj::PropertyList& S,
+                 srj::Document& SRJ);
+
+/// Converts a header line: ReadHeader, then WriteHeader.
+inline void ConvertHeader(const roz::TokenList& SL2, THeader& header,
+                          srj::PropertyList& S, srj::Document& SRJ) {
+  ReadHeader(SL2, header);
+  WriteHeader(header, S, SRJ);
+}
 
 }  // namespace convert
 

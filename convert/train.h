@@ -127,6 +127,10 @@ struct TPociagROZ {
   Value PRZEWOZNIK;
 };
 
+/// Columns of a train line that ReadTrain reads; values after them are not
+/// looked at.
+inline constexpr size_t kTrainColumns = 49;
+
 /// Fills \a POCIAG from the tokens of a train line, in column order, then
 /// raises first letters, completes times, resolves the carrier and checks
 /// the colour range. Throws the list index error for a missing column and

@@ -1,19 +1,22 @@
-// fuzz_convert: arbitrary file bytes through loading and the whole
+// fuzz_convert: arbitrary file bytes through reading and the whole
 // conversion. The only outcomes allowed are an SRJ text or one of the
-// converter's errors; the text must also hold the properties checked below.
+// converter's errors; the text must also hold the properties checked below,
+// and the file handed to the reader in pieces of a size the first byte
+// chooses must give exactly what it gives in one piece.
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
 
 #include "common/error.h"
+#include "common/input_file.h"
 #include "convert/converter.h"
-#include "roz/line_list.h"
-#include "roz/loader.h"
+#include "roz/line_reader.h"
 
 namespace {
 
@@ -23,11 +26,11 @@ struct Outcome {
   int64_t input_line = 0;
 };
 
-Outcome Convert(std::string bytes) {
+Outcome Convert(std::string bytes, size_t piece_size) {
   Outcome outcome;
   try {
-    roz::LineList lines;
-    roz::LoadFromBytes(lines, std::move(bytes));
+    roz::LineReader lines(
+        std::make_unique<common::MemorySource>(std::move(bytes), piece_size));
     convert::Converter converter;
     converter.ConvertLines(lines);
     outcome.converted = true;
@@ -135,11 +138,13 @@ void CheckDocument(std::string_view text) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string bytes(reinterpret_cast<const char*>(data), size);
-  const Outcome first = Convert(bytes);
-  const Outcome second = Convert(bytes);
+  const size_t piece_size = size == 0 ? 1 : 1 + data[0] % 64;
+  const Outcome first = Convert(bytes, SIZE_MAX);
+  const Outcome second = Convert(bytes, piece_size);
   if (first.converted != second.converted || first.text != second.text ||
       first.input_line != second.input_line) {
-    Fail("two conversions of the same input differ", first.text);
+    Fail("the conversion in pieces differs from the one in one piece",
+         first.text);
   }
   if (first.converted) {
     CheckDocument(first.text);

@@ -70,7 +70,8 @@ TokenList::Token* PutToken(std::string_view line, size_t b, size_t e,
 // first NUL and \a b is where a token may start outside any quote. Writes
 // the tokens from \a out on; returns the end of them.
 TokenList::Token* TokenizeQuoted(std::string_view line, size_t b,
-                                 TokenList::Token* out) {
+                                 TokenList::Token* out,
+                                 TokenList::Token* const last) {
   const size_t n = line.size();
   size_t c = b;
   char quote = 0;
@@ -89,6 +90,9 @@ TokenList::Token* TokenizeQuoted(std::string_view line, size_t b,
     if (quote == 0 && IsSeparator(line[c])) {
       if (c > b) {
         out = PutToken(line, b, c, out);
+        if (out == last) {
+          return out;
+        }
       }
       ++c;
       b = c;
@@ -109,16 +113,21 @@ TokenList::Token* TokenizeQuoted(std::string_view line, size_t b,
 
 }  // namespace
 
-void TokenList::Tokenize(std::string_view line) {
+void TokenList::Tokenize(std::string_view line, size_t limit) {
   const char* const data = line.data();
   const size_t n = line.size();
   // Every token but the last is followed by a separator.
-  const size_t most = n / 2 + 1;
+  const size_t most = n / 2 + 1 < limit ? n / 2 + 1 : limit;
   if (tokens_.size() < most) {
     tokens_.resize(most);
   }
   Token* const first = tokens_.data();
   Token* out = first;
+  Token* const last = first + most;
+  if (out == last) {
+    size_ = 0;
+    return;
+  }
   // Where the current token starts, and whether it holds a "_" so far.
   size_t b = 0;
   bool underscore = false;
@@ -139,6 +148,10 @@ void TokenList::Tokenize(std::string_view line) {
       if (IsSeparator(ch)) {
         if (c > b) {
           *out++ = {std::string_view(data + b, c - b), underscore};
+          if (out == last) {
+            size_ = most;
+            return;
+          }
         }
         b = c + 1;
         underscore = false;
@@ -154,7 +167,7 @@ void TokenList::Tokenize(std::string_view line) {
       } else if (IsQuote(ch)) {
         // No quote so far: the general rules take over from the current
         // token, on the line cut at its first NUL.
-        out = TokenizeQuoted(line.substr(0, line.find('\0', c)), b, out);
+        out = TokenizeQuoted(line.substr(0, line.find('\0', c)), b, out, last);
         size_ = static_cast<size_t>(out - first);
         return;
       }

@@ -3,6 +3,7 @@
 #define ROZ_TOKENIZER_H_
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,7 +18,9 @@ class TokenList {
   /// separates, runs of spaces give no empty token, a double or single
   /// quote groups up to its partner (a doubled quote stays inside) and stays
   /// in the token, an unclosed quote runs to the end, a NUL ends the line.
-  void Tokenize(std::string_view line);
+  /// Only the first \a limit tokens are taken; the rest of the line is not
+  /// looked at.
+  void Tokenize(std::string_view line, size_t limit = SIZE_MAX);
 
   /// One value and whether it holds a "_" (when not, it needs no decoding
   /// but for "none").
@@ -42,9 +45,9 @@ class TokenList {
  private:
   [[noreturn]] static void ThrowIndexError(size_t index);
 
-  // Room for as many tokens as the longest line so far can hold; the first
-  // size_ are those of the current line. The room only grows, so a line
-  // costs no check per token and no allocation.
+  // Room for as many tokens as the longest line so far can hold, or the
+  // limit; the first size_ are those of the current line. The room only
+  // grows, so a line costs no allocation.
   std::vector<Token> tokens_;
   size_t size_ = 0;
 };

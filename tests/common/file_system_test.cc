@@ -1,5 +1,5 @@
 // tests/common/file_system_test.cc: the POSIX file operations: the
-// existence test, reading whole, and the atomic save with its failures,
+// existence test and the atomic save with its failures,
 // root's included.
 #ifndef _WIN32
 
@@ -119,31 +119,6 @@ TEST_F(FileSystemTest, FileExists) {
     EXPECT_EQ(c.want, FileExists(Path(c.name)));
   }
   EXPECT_FALSE(FileExists(""));
-}
-
-TEST_F(FileSystemTest, ReadWholeFileKeepsEveryByte) {
-  std::string bytes;
-  for (int i = 0; i < 300000; ++i)
-    bytes.push_back(static_cast<char>(i % 256));
-  const std::vector<std::string> kContents = {"", std::string("a\0b\r\n", 5),
-                                              bytes};
-  for (const std::string& content : kContents) {
-    SCOPED_TRACE(content.size());
-    Write("in.roz", content);
-    EXPECT_EQ(content, ReadWholeFile(Path("in.roz")).bytes());
-  }
-}
-
-TEST_F(FileSystemTest, ReadWholeFileErrors) {
-  Write("file", "x");
-  EXPECT_EQ("EFOpenError: Unable to open file \"" + Path("missing.roz") +
-                "\": No such file or directory",
-            ErrorOf([&] { ReadWholeFile(Path("missing.roz")).bytes(); }));
-  EXPECT_EQ("EFOpenError: Unable to open file \"" + Path("file/x.roz") +
-                "\": Not a directory",
-            ErrorOf([&] { ReadWholeFile(Path("file/x.roz")).bytes(); }));
-  // A directory opens, and its failed read ends the reading silently.
-  EXPECT_EQ("", ReadWholeFile(dir_).bytes());
 }
 
 TEST_F(FileSystemTest, WriteCreatesNewFileWithUsualMode) {

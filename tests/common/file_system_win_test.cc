@@ -16,6 +16,7 @@
 #include "common/error.h"
 #include "common/file_system.h"
 #include "common/utf.h"
+#include "tests/read_file.h"
 
 namespace {
 
@@ -138,9 +139,9 @@ TEST_F(WinFileSystemTest, PolishNamesWithSpaces) {
       "info\r\n");
 
   EXPECT_TRUE(common::FileExists(input));
-  EXPECT_EQ("info\r\n", common::ReadWholeFile(input).bytes());
+  EXPECT_EQ("info\r\n", common::ReadFile(input));
   common::WriteFileAtomically(output, "wersja\r\n");
-  EXPECT_EQ("wersja\r\n", common::ReadWholeFile(output).bytes());
+  EXPECT_EQ("wersja\r\n", common::ReadFile(output));
   EXPECT_EQ(
       (std::vector<std::string>{"Krak\xC3\xB3w G\xC5\x82\xC3\xB3wny.roz",
                                 "Krak\xC3\xB3w G\xC5\x82\xC3\xB3wny.srj"}),
@@ -170,7 +171,7 @@ TEST_F(WinFileSystemTest, ExistenceTest) {
 
 TEST_F(WinFileSystemTest, OpenErrorNamesThePathAndTheSystemText) {
   const std::string missing = Path("missing.roz");
-  const std::string error = ErrorOf([&] { common::ReadWholeFile(missing); });
+  const std::string error = ErrorOf([&] { common::ReadFile(missing); });
   const std::string prefix =
       "EFOpenError: Unable to open file \"" + missing + "\": ";
   ASSERT_EQ(prefix, error.substr(0, prefix.size()));
@@ -185,9 +186,9 @@ TEST_F(WinFileSystemTest, OpenErrorNamesThePathAndTheSystemText) {
 TEST_F(WinFileSystemTest, SaveReplacesAnExistingTargetAndLeavesNoTemporary) {
   Write("plan.srj", "old contents that are longer\r\n");
   common::WriteFileAtomically(Path("plan.srj"), "new\r\n");
-  EXPECT_EQ("new\r\n", common::ReadWholeFile(Path("plan.srj")).bytes());
+  EXPECT_EQ("new\r\n", common::ReadFile(Path("plan.srj")));
   common::WriteFileAtomically(Path("plan.srj"), "");
-  EXPECT_EQ("", common::ReadWholeFile(Path("plan.srj")).bytes());
+  EXPECT_EQ("", common::ReadFile(Path("plan.srj")));
   EXPECT_EQ(std::vector<std::string>{"plan.srj"}, List(""));
 }
 
@@ -211,7 +212,7 @@ TEST_F(WinFileSystemTest, FailedSaveKeepsTheTargetAndRemovesTheTemporary) {
     EXPECT_EQ(prefix, error.substr(0, prefix.size()));
   }
   CloseHandle(held);
-  EXPECT_EQ("held\r\n", common::ReadWholeFile(Path("held.srj")).bytes());
+  EXPECT_EQ("held\r\n", common::ReadFile(Path("held.srj")));
   EXPECT_EQ((std::vector<std::string>{"held.srj", "plan.srj"}), List(""));
 }
 
@@ -235,9 +236,9 @@ TEST_F(WinFileSystemTest, PathsPastTheClassicLengthLimit) {
   ASSERT_GT(target.size(), 300u);
   common::WriteFileAtomically(target, "long\r\n");
   EXPECT_TRUE(common::FileExists(target));
-  EXPECT_EQ("long\r\n", common::ReadWholeFile(target).bytes());
+  EXPECT_EQ("long\r\n", common::ReadFile(target));
   common::WriteFileAtomically(target, "again\r\n");
-  EXPECT_EQ("again\r\n", common::ReadWholeFile(target).bytes());
+  EXPECT_EQ("again\r\n", common::ReadFile(target));
   EXPECT_EQ(std::vector<std::string>{"plan.srj"}, List(relative));
 }
 
@@ -256,7 +257,7 @@ TEST_F(WinFileSystemTest, SaveWaitsForATargetHeldOpenForAMoment) {
       [&] { common::WriteFileAtomically(Path("plan.srj"), "new\r\n"); });
   viewer.join();
   EXPECT_EQ("no error", error);
-  EXPECT_EQ("new\r\n", common::ReadWholeFile(Path("plan.srj")).bytes());
+  EXPECT_EQ("new\r\n", common::ReadFile(Path("plan.srj")));
   EXPECT_EQ(std::vector<std::string>{"plan.srj"}, List(""));
 }
 
@@ -274,7 +275,7 @@ TEST_F(WinFileSystemTest, RemoveTemporaryFilesLeavesTheTarget) {
       EXPECT_EQ("EWriteError: Stream write error",
                 ErrorOf([&] { file.Commit(); }));
     }
-    EXPECT_EQ("old\r\n", common::ReadWholeFile(Path("plan.srj")).bytes());
+    EXPECT_EQ("old\r\n", common::ReadFile(Path("plan.srj")));
     EXPECT_EQ(std::vector<std::string>{"plan.srj"}, List(""));
   }
 }

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "common/error.h"
-#include "roz/line_list.h"
+#include "tests/roz/lines.h"
 
 namespace convert {
 namespace {
@@ -146,11 +146,10 @@ TEST(ConverterTest, TrainValuesDoNotCarryOver) {
 }
 
 TEST(ConverterTest, ConvertLinesWalksEveryLine) {
-  roz::LineList lines;
-  lines.SetText("info P none none none\r\n\r\n" + TrainLine({}) + "\n" +
-                TrainLine({}));
+  auto lines = roz::ReaderOf("info P none none none\r\n\r\n" + TrainLine({}) +
+                             "\n" + TrainLine({}));
   Converter converter;
-  converter.ConvertLines(lines);
+  converter.ConvertLines(*lines);
   EXPECT_EQ("info\tpost=P\r\n\r\n" + std::string(kFormats) +
                 std::string(kPlainTrain) + "P\t\t\r\n\r\n" +
                 std::string(kPlainTrain) + "P\t\t\r\n\r\n",
@@ -173,11 +172,10 @@ TEST(ConverterTest, ErrorKnowsItsInputLine) {
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.text);
-    roz::LineList lines;
-    lines.SetText(c.text);
+    auto lines = roz::ReaderOf(c.text);
     Converter converter;
     try {
-      converter.ConvertLines(lines);
+      converter.ConvertLines(*lines);
       ADD_FAILURE() << "no error";
     } catch (const common::AppError& e) {
       EXPECT_EQ(c.want, e.kind() + ": " + e.what());
@@ -187,11 +185,10 @@ TEST(ConverterTest, ErrorKnowsItsInputLine) {
 }
 
 TEST(ConverterTest, ConversionStopsAtTheFailingLine) {
-  roz::LineList lines;
-  lines.SetText(TrainLine({}) + "\r\n" + TrainLine({{28, "x"}}) + "\r\n" +
-                "info P none none none");
+  auto lines = roz::ReaderOf(TrainLine({}) + "\r\n" + TrainLine({{28, "x"}}) +
+                             "\r\n" + "info P none none none");
   Converter converter;
-  EXPECT_THROW(converter.ConvertLines(lines), common::AppError);
+  EXPECT_THROW(converter.ConvertLines(*lines), common::AppError);
   // Only the first train got its block; the header line was never reached.
   EXPECT_EQ(std::string(kPlainTrain) + "\t\t\r\n\r\n", Appended(converter));
 }

@@ -6,8 +6,6 @@
 #include <vector>
 
 #include "common/utf.h"
-#include "roz/line_list.h"
-#include "roz/loader.h"
 #include "tests/roz/lines.h"
 
 #ifndef _WIN32
@@ -18,7 +16,7 @@ namespace {
 
 using Strings = std::vector<std::string>;
 
-using roz::Lines;
+using roz::ReadLines;
 
 // Whole files, loaded as the converter loads them: the decision covers the
 // whole text, and every line keeps its place.
@@ -65,9 +63,7 @@ TEST(LoadEncoding, WholeFiles) {
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
-    roz::LineList lines;
-    roz::LoadFromBytes(lines, std::string(c.file));
-    EXPECT_EQ(c.want, Lines(lines));
+    EXPECT_EQ(c.want, ReadLines(std::string(c.file)));
   }
 }
 

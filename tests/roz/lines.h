@@ -1,19 +1,42 @@
-// tests/roz/lines.h: the lines of a list as strings, for comparisons.
+// tests/roz/lines.h: the lines of a file as the reader gives them, for
+// comparisons.
 #ifndef TESTS_ROZ_LINES_H_
 #define TESTS_ROZ_LINES_H_
 
+#include <cstdint>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include "roz/line_list.h"
+#include "common/input_file.h"
+#include "roz/line_reader.h"
 
 namespace roz {
 
-inline std::vector<std::string> Lines(const LineList& list) {
+/// A reader of \a bytes, handed to it at most \a piece_size at a time.
+inline std::unique_ptr<LineReader> ReaderOf(std::string bytes,
+                                            size_t piece_size = SIZE_MAX) {
+  return std::make_unique<LineReader>(
+      std::make_unique<common::MemorySource>(std::move(bytes), piece_size));
+}
+
+/// Every line of \a reader, each read under the encoding of the whole file.
+inline std::vector<std::string> Lines(LineReader& reader) {
   std::vector<std::string> lines;
-  for (size_t i = 0; i < list.size(); ++i)
-    lines.emplace_back(list.Line(i));
+  std::string_view line;
+  while (reader.Next(line)) {
+    if (reader.provisional())
+      line = reader.Settle();
+    lines.emplace_back(line);
+  }
   return lines;
+}
+
+/// Every line of a file of \a bytes.
+inline std::vector<std::string> ReadLines(std::string bytes,
+                                          size_t piece_size = SIZE_MAX) {
+  return Lines(*ReaderOf(std::move(bytes), piece_size));
 }
 
 }  // namespace roz

@@ -1,0 +1,63 @@
+// common/input_file.h: reading a file front to back in pieces.
+#ifndef COMMON_INPUT_FILE_H_
+#define COMMON_INPUT_FILE_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace common {
+
+/// Bytes read in order, a piece at a time.
+class ByteSource {
+ public:
+  virtual ~ByteSource() = default;
+
+  /// Reads up to \a size bytes into \a data; returns how many, 0 at the
+  /// end. A read that fails ends the bytes as their end would.
+  virtual size_t Read(char* data, size_t size) = 0;
+
+  /// Goes back (or forth) to byte \a offset from the start, so that the
+  /// next Read begins there. False when the source cannot do that (a pipe).
+  virtual bool Seek(uint64_t offset) = 0;
+};
+
+/// A file opened for reading: on POSIX through a descriptor, on Windows
+/// through the wide API (the path given in UTF-8). Nothing is mapped.
+class InputFile : public ByteSource {
+ public:
+  /// Opens \a path. Throws AppError kOpenError with
+  /// "Unable to open file \"PATH\": SYSTEM TEXT" when it cannot be opened.
+  explicit InputFile(const std::string& path);
+  InputFile(const InputFile&) = delete;
+  InputFile& operator=(const InputFile&) = delete;
+  ~InputFile() override;
+
+  size_t Read(char* data, size_t size) override;
+  bool Seek(uint64_t offset) override;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+/// Bytes held in memory, handed out at most \a piece_size at a time (tests
+/// and fuzzers use it to cut a file anywhere).
+class MemorySource : public ByteSource {
+ public:
+  explicit MemorySource(std::string bytes, size_t piece_size = SIZE_MAX)
+      : bytes_(std::move(bytes)), piece_size_(piece_size) {}
+
+  size_t Read(char* data, size_t size) override;
+  bool Seek(uint64_t offset) override;
+
+ private:
+  std::string bytes_;
+  size_t piece_size_;
+  size_t position_ = 0;
+};
+
+}  // namespace common
+
+#endif  // COMMON_INPUT_FILE_H_

@@ -1,0 +1,285 @@
+// roz/line_reader.cc
+#include "roz/line_reader.h"
+
+#include <cstring>
+#include <utility>
+
+#include "roz/encoding.h"
+#include "roz/line_scan.h"
+
+namespace roz {
+
+namespace {
+
+// Room the buffer keeps free for a piece of UTF-16 text decoded into it.
+constexpr size_t kLeastRoom = 64;
+
+}  // namespace
+
+LineReader::LineReader(const std::string& path)
+    : LineReader(std::make_unique<common::InputFile>(path)) {}
+
+LineReader::LineReader(std::unique_ptr<common::ByteSource> source)
+    : source_(std::move(source)) {}
+
+LineReader::~LineReader() = default;
+
+size_t LineReader::ReadSource(char* data, size_t size) {
+  if (held_pos_ < held_.size()) {
+    size_t n = held_.size() - held_pos_;
+    n = n < size ? n : size;
+    std::memcpy(data, held_.data() + held_pos_, n);
+    held_pos_ += n;
+    if (held_pos_ == held_.size()) {
+      held_ = std::string();
+      held_pos_ = 0;
+    }
+    return n;
+  }
+  if (source_ == nullptr) {
+    return 0;
+  }
+  const size_t n = source_->Read(data, size);
+  offset_ += n;
+  return n;
+}
+
+void LineReader::Grow() {
+  const size_t capacity = capacity_ == 0 ? kPieceSize : 2 * capacity_;
+  auto grown = std::make_unique_for_overwrite<char[]>(capacity);
+  if (end_ != 0) {
+    std::memcpy(grown.get(), buffer_.get(), end_);
+  }
+  buffer_ = std::move(grown);
+  capacity_ = capacity;
+}
+
+void LineReader::Start() {
+  started_ = true;
+  Grow();
+  // Enough bytes to tell a byte order mark, unless the file is shorter.
+  // Little is read here, so that UTF-16 decoded in place cannot overflow.
+  while (end_ < 3) {
+    const size_t n = ReadSource(buffer_.get() + end_, kLeastRoom - end_);
+    if (n == 0) {
+      break;
+    }
+    end_ += n;
+  }
+  const std::string_view start(buffer_.get(), end_);
+  const bool little = start.starts_with("\xFF\xFE");
+  if (little || start.starts_with("\xFE\xFF")) {
+    text_ = Text::kUtf16;
+    utf16_ = std::make_unique<common::Utf16Decoder>(!little);
+    pieces_ = std::make_unique_for_overwrite<char[]>(kPieceSize);
+    const std::string rest(start.substr(2));
+    end_ = static_cast<size_t>(utf16_->Decode(rest, buffer_.get()) -
+                               buffer_.get());
+  } else if (start.starts_with("\xEF\xBB\xBF")) {
+    pos_ = 3;
+  }
+  scan_ = pos_;
+}
+
+bool LineReader::Fill() {
+  if (end_of_file_) {
+    return false;
+  }
+  // The unfinished line moves to the front; the buffer grows only when it
+  // holds nothing else.
+  if (pos_ != 0) {
+    std::memmove(buffer_.get(), buffer_.get() + pos_, end_ - pos_);
+    end_ -= pos_;
+    scan_ -= pos_;
+    raw_line_ = std::string_view();
+    pos_ = 0;
+  }
+  if (capacity_ - end_ < kLeastRoom) {
+    Grow();
+  }
+  char* const out = buffer_.get() + end_;
+  const size_t room = capacity_ - end_;
+  if (text_ != Text::kUtf16) {
+    const size_t n = ReadSource(out, room);
+    end_ += n;
+    end_of_file_ = n == 0;
+    return n != 0;
+  }
+  // Room for the decoded piece and for what Finish may add.
+  size_t want = ((room - 3) / 3 - 2) * 2;
+  want = want < kPieceSize ? want : kPieceSize;
+  const size_t n = ReadSource(pieces_.get(), want);
+  char* const end =
+      n == 0 ? utf16_->Finish(out)
+             : utf16_->Decode(std::string_view(pieces_.get(), n), out);
+  end_ += static_cast<size_t>(end - out);
+  end_of_file_ = n == 0;
+  return n != 0 || end != out;
+}
+
+void LineReader::TakeLineFeed() {
+  if (!skip_lf_) {
+    return;
+  }
+  while (pos_ == end_ && Fill()) {
+  }
+  if (pos_ < end_) {
+    if (buffer_[pos_] == '\n') {
+      ++pos_;
+    }
+    skip_lf_ = false;
+  }
+}
+
+void LineReader::SkipBlankLines() {
+  if (!started_) {
+    Start();
+  }
+  provisional_ = false;
+  for (;;) {
+    TakeLineFeed();
+    if (end_ - pos_ < kScanBlock) {
+      if (!Fill()) {
+        return;
+      }
+      continue;
+    }
+    const BlankRun run = SkipBlank(buffer_.get() + pos_, end_ - pos_);
+    if (run.line_ends == 0) {
+      return;
+    }
+    const size_t scanned_end = pos_ + run.scanned;
+    number_ += run.line_ends;
+    pos_ += run.line_start;
+    skip_lf_ = run.ends_with_cr;
+    // Stopped at a block with other bytes, rather than at the end of what
+    // was read.
+    if (scanned_end + kScanBlock <= end_) {
+      TakeLineFeed();
+      return;
+    }
+  }
+}
+
+bool LineReader::Next(std::string_view& line) {
+  if (!started_) {
+    Start();
+  }
+  provisional_ = false;
+  TakeLineFeed();
+  if (scan_ < pos_) {
+    scan_ = pos_;
+  }
+  size_t q;
+  for (;;) {
+    q = FindBreak(buffer_.get(), scan_, end_);
+    if (q < end_) {
+      break;
+    }
+    scan_ = end_;
+    if (!Fill()) {
+      if (pos_ == end_) {
+        return false;
+      }
+      q = end_;
+      break;
+    }
+  }
+  raw_line_ = std::string_view(buffer_.get() + pos_, q - pos_);
+  if (q < end_) {
+    if (buffer_[q] == '\r') {
+      if (q + 1 < end_) {
+        q += buffer_[q + 1] == '\n' ? size_t{1} : size_t{0};
+      } else {
+        skip_lf_ = true;
+      }
+    }
+    ++q;
+  }
+  pos_ = q;
+  scan_ = q;
+  ++number_;
+  if (text_ == Text::kUndecided) {
+    provisional_ = HasHighByte(raw_line_.data(), raw_line_.size());
+    line = raw_line_;
+  } else {
+    line = Decode(raw_line_);
+  }
+  return true;
+}
+
+std::string_view LineReader::Decode(std::string_view raw) {
+  if (text_ != Text::kCp1250) {
+    return raw;
+  }
+  const size_t high = CountHighBytes(raw.data(), raw.size());
+  if (high == 0) {
+    return raw;
+  }
+  // A byte gives at most 3 bytes; the conversion copies 4 at a time.
+  const size_t room = raw.size() + 2 * high + 4;
+  if (room > converted_capacity_) {
+    converted_capacity_ = room < 4096 ? 4096 : room;
+    converted_ = std::make_unique_for_overwrite<char[]>(converted_capacity_);
+  }
+  return std::string_view(converted_.get(),
+                          Cp1250ToUtf8(raw, converted_.get()));
+}
+
+std::string_view LineReader::Settle() {
+  if (text_ != Text::kUndecided) {
+    return Decode(raw_line_);
+  }
+  provisional_ = false;
+  // Every line before this one was ASCII, which reads the same either way:
+  // the check starts at this line.
+  common::Utf8Check check;
+  const char* const from = raw_line_.data();
+  bool valid = check.Add(
+      std::string_view(from, static_cast<size_t>(buffer_.get() + end_ - from)));
+  if (valid && !end_of_file_ && source_ != nullptr) {
+    // The rest of the file is read ahead and the source set back, or, when
+    // it cannot go back (a pipe), kept to be handed on later.
+    const uint64_t resume = offset_;
+    const bool can_seek = held_.empty() && source_->Seek(resume);
+    auto piece = std::make_unique_for_overwrite<char[]>(kPieceSize);
+    for (;;) {
+      const size_t n = source_->Read(piece.get(), kPieceSize);
+      if (n == 0) {
+        valid = check.Complete();
+        break;
+      }
+      if (!can_seek) {
+        held_.append(piece.get(), n);
+        offset_ += n;
+      }
+      if (!check.Add(std::string_view(piece.get(), n))) {
+        valid = false;
+        break;
+      }
+    }
+    if (can_seek && !source_->Seek(resume)) {
+      // The file cannot be found again where it was: it ends here.
+      source_.reset();
+    }
+  } else if (valid) {
+    valid = check.Complete();
+  }
+  text_ = valid ? Text::kUtf8 : Text::kCp1250;
+  return Decode(raw_line_);
+}
+
+void LineReader::Close() {
+  source_.reset();
+  buffer_.reset();
+  capacity_ = pos_ = end_ = scan_ = 0;
+  pieces_.reset();
+  converted_.reset();
+  converted_capacity_ = 0;
+  held_ = std::string();
+  held_pos_ = 0;
+  raw_line_ = std::string_view();
+  end_of_file_ = true;
+}
+
+}  // namespace roz

@@ -1,0 +1,115 @@
+// roz/line_reader.h: reading a ROZ file a line at a time.
+#ifndef ROZ_LINE_READER_H_
+#define ROZ_LINE_READER_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "common/input_file.h"
+#include "common/utf.h"
+
+namespace roz {
+
+/// Reads a ROZ file through a bounded buffer and hands out its lines as
+/// UTF-8, each as soon as its end has been read. CR LF, a lone CR and a
+/// lone LF each end one line (so LF CR gives an empty line between); a
+/// break at the very end gives no empty last line; NUL and every other byte
+/// are line content.
+///
+/// The text: after FF FE or FE FF the UTF-16 text is decoded; after EF BB BF
+/// the mark is dropped. A file without a UTF-16 mark is UTF-8 when all of it
+/// (after the mark) is valid UTF-8, and Windows-1250 otherwise, every line
+/// of it. That is settled only when a line holds a byte of 0x80 or above:
+/// until then, every line reads the same either way.
+class LineReader {
+ public:
+  /// Bytes asked of the file at a time.
+  static constexpr size_t kPieceSize = size_t{1} << 20;
+
+  /// Opens the file at \a path. Throws the open error when it cannot be
+  /// opened.
+  explicit LineReader(const std::string& path);
+
+  /// Reads the bytes of \a source.
+  explicit LineReader(std::unique_ptr<common::ByteSource> source);
+
+  LineReader(const LineReader&) = delete;
+  LineReader& operator=(const LineReader&) = delete;
+  ~LineReader();
+
+  /// The next line; false at the end of the file. The view stays valid
+  /// until the next call of a member.
+  bool Next(std::string_view& line);
+
+  /// Passes over lines that hold nothing but spaces, at least where they
+  /// come many in a row, counting them. Optional: Next hands them out too.
+  void SkipBlankLines();
+
+  /// Number (from 1) of the line handed out last.
+  int64_t number() const { return number_; }
+
+  /// True when the line handed out last holds a byte of 0x80 or above and
+  /// the encoding of the file is not settled yet: the line is then given
+  /// as read, which is its UTF-8 reading.
+  bool provisional() const { return provisional_; }
+
+  /// Settles the encoding (reading ahead through the rest of the file when
+  /// needed) and returns the line handed out last as it then reads.
+  std::string_view Settle();
+
+  /// Closes the file and gives the buffers back.
+  void Close();
+
+  /// Sizes of the reused buffers, for tests.
+  size_t buffer_capacity() const { return capacity_; }
+  size_t converted_capacity() const { return converted_capacity_; }
+
+ private:
+  enum class Text { kUtf16, kUndecided, kUtf8, kCp1250 };
+
+  void Start();
+  bool Fill();
+  void Grow();
+  size_t ReadSource(char* data, size_t size);
+  void TakeLineFeed();
+  std::string_view Decode(std::string_view raw);
+
+  std::unique_ptr<common::ByteSource> source_;
+  bool started_ = false;
+  bool end_of_file_ = false;
+  Text text_ = Text::kUndecided;
+
+  // The buffer: [pos_, end_) is not handed out yet; FindBreak resumes at
+  // scan_.
+  std::unique_ptr<char[]> buffer_;
+  size_t capacity_ = 0;
+  size_t pos_ = 0;
+  size_t end_ = 0;
+  size_t scan_ = 0;
+  bool skip_lf_ = false;  // the last line ended with a CR: an LF goes with it
+
+  int64_t number_ = 0;
+  std::string_view raw_line_;  // the last line as read
+  bool provisional_ = false;
+
+  // UTF-16 text is read into pieces_ and decoded into the buffer.
+  std::unique_ptr<common::Utf16Decoder> utf16_;
+  std::unique_ptr<char[]> pieces_;
+
+  // The last line brought from Windows-1250 to UTF-8.
+  std::unique_ptr<char[]> converted_;
+  size_t converted_capacity_ = 0;
+
+  // Bytes read ahead from a source that cannot go back, and how many of
+  // them were handed on already; where the source stands.
+  std::string held_;
+  size_t held_pos_ = 0;
+  uint64_t offset_ = 0;
+};
+
+}  // namespace roz
+
+#endif  // ROZ_LINE_READER_H_

@@ -1,0 +1,100 @@
+// tests/common/input_file_test.cc: reading a file in pieces.
+#ifndef _WIN32
+
+#include "common/input_file.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "common/error.h"
+#include "tests/read_file.h"
+
+namespace common {
+namespace {
+
+class InputFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = "/tmp/mirtalon_in_XXXXXX";
+    ASSERT_NE(nullptr, mkdtemp(pattern.data()));
+    dir_ = pattern;
+  }
+  void TearDown() override {
+    const std::string command = "rm -rf '" + dir_ + "'";
+    EXPECT_EQ(0, std::system(command.c_str()));
+  }
+
+  std::string Path(const std::string& name) const { return dir_ + "/" + name; }
+
+  void Write(const std::string& name, const std::string& bytes) {
+    std::ofstream out(Path(name), std::ios::binary);
+    out << bytes;
+  }
+
+  std::string dir_;
+};
+
+std::string OpenError(const std::string& path) {
+  try {
+    InputFile file(path);
+  } catch (const AppError& e) {
+    return e.kind() + ": " + e.what();
+  }
+  return "no error";
+}
+
+TEST_F(InputFileTest, KeepsEveryByte) {
+  std::string bytes;
+  for (int i = 0; i < 300000; ++i)
+    bytes.push_back(static_cast<char>(i % 256));
+  const std::vector<std::string> kContents = {"", std::string("a\0b\r\n", 5),
+                                              bytes};
+  for (const std::string& content : kContents) {
+    SCOPED_TRACE(content.size());
+    Write("in.roz", content);
+    EXPECT_EQ(content, ReadFile(Path("in.roz")));
+  }
+}
+
+TEST_F(InputFileTest, Errors) {
+  Write("file", "x");
+  EXPECT_EQ("EFOpenError: Unable to open file \"" + Path("missing.roz") +
+                "\": No such file or directory",
+            OpenError(Path("missing.roz")));
+  EXPECT_EQ("EFOpenError: Unable to open file \"" + Path("file/x.roz") +
+                "\": Not a directory",
+            OpenError(Path("file/x.roz")));
+  // A directory opens, and its failed read ends the reading silently.
+  EXPECT_EQ("", ReadFile(dir_));
+}
+
+TEST_F(InputFileTest, SeeksBack) {
+  Write("in.roz", "abcdef");
+  InputFile file(Path("in.roz"));
+  char piece[4];
+  ASSERT_EQ(4u, file.Read(piece, 4));
+  ASSERT_TRUE(file.Seek(1));
+  ASSERT_EQ(4u, file.Read(piece, 4));
+  EXPECT_EQ("bcde", std::string(piece, 4));
+}
+
+TEST(MemorySource, HandsOutPiecesAndSeeks) {
+  MemorySource source("abcde", 2);
+  char piece[8];
+  ASSERT_EQ(2u, source.Read(piece, 8));
+  EXPECT_EQ("ab", std::string(piece, 2));
+  ASSERT_EQ(1u, source.Read(piece, 1));
+  EXPECT_TRUE(source.Seek(4));
+  ASSERT_EQ(1u, source.Read(piece, 8));
+  EXPECT_EQ(0u, source.Read(piece, 8));
+}
+
+}  // namespace
+}  // namespace common
+
+#endif  // _WIN32

@@ -1,0 +1,160 @@
+#include "roz/line_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "common/error.h"
+#include "tests/roz/lines.h"
+
+namespace {
+
+using Strings = std::vector<std::string>;
+
+using roz::ReadLines;
+
+// Pieces a file is handed over in: a line, a break, a mark and a character
+// are cut at every place.
+constexpr size_t kPieceSizes[] = {1, 2, 3, 7, 64, 4096, SIZE_MAX};
+
+TEST(LineReader, LineRule) {
+  static const struct {
+    std::string_view text;
+    Strings want;
+  } kCases[] = {
+      {"", {}},
+      {"a\r\nb", {"a", "b"}},
+      {"a\nb", {"a", "b"}},
+      {"a\rb", {"a", "b"}},
+      {"a\n\rb", {"a", "", "b"}},
+      {"a\r\r\nb", {"a", "", "b"}},
+      {"a\r\n", {"a"}},
+      {"a\r\n\r\n", {"a", ""}},
+      {"a", {"a"}},
+      {"\r\n", {""}},
+      {"\n\n", {"", ""}},
+      {"\r", {""}},
+      {std::string_view("a\0b\r\n\0", 6), {std::string("a\0b", 3), {'\0'}}},
+      // Breaks on both sides of the blocks the scan looks at together.
+      {"0123456\r\n89abcdef0123456789\n", {"0123456", "89abcdef0123456789"}},
+      {"01234567\t9\x0B\x0C\x0E\r0123456789abcdefg",
+       {"01234567\t9\x0B\x0C\x0E", "0123456789abcdefg"}},
+      // Each line followed by CR LF gives the text again.
+      {"a\r\n\r\nb\r\n", {"a", "", "b"}},
+      {"x y\r\n\r\n\r\nz\r\n", {"x y", "", "", "z"}},
+  };
+  for (const auto& c : kCases) {
+    for (const size_t piece : kPieceSizes) {
+      SCOPED_TRACE(testing::PrintToString(std::string(c.text)) + " piece " +
+                   std::to_string(piece));
+      EXPECT_EQ(c.want, ReadLines(std::string(c.text), piece));
+    }
+  }
+}
+
+TEST(LineReader, ByteOrderMarks) {
+  static const struct {
+    const char* name;
+    std::string_view file;
+    Strings want;
+  } kCases[] = {
+      {"empty file", "", {}},
+      {"utf-16le", "\xFF\xFE\x41\x01", {"\xC5\x81"}},
+      {"utf-16be", "\xFE\xFF\x01\x41", {"\xC5\x81"}},
+      {"odd last byte ignored",
+       std::string_view("\xFF\xFE\x41\x00\x42", 5),
+       {"A"}},
+      {"utf-16le U+0000 first",
+       std::string_view("\xFF\xFE\x00\x00\x41\x00", 6),
+       {std::string("\0A", 2)}},
+      {"utf-16be lines",
+       std::string_view("\xFE\xFF\x00\x61\x00\r\x00\n\x00\n\x00\x62", 12),
+       {"a", "", "b"}},
+      {"surrogate pair",
+       std::string_view("\xFF\xFE\x3D\xD8\x00\xDE", 6),
+       {"\xF0\x9F\x98\x80"}},
+      {"unpaired surrogate",
+       std::string_view("\xFF\xFE\x3D\xD8\x41\x00", 6),
+       {"\xEF\xBF\xBD"
+        "A"}},
+      {"unpaired surrogate at the end",
+       std::string_view("\xFF\xFE\x41\x00\x3D\xD8", 6),
+       {"A\xEF\xBF\xBD"}},
+      {"utf-8 mark dropped, bytes kept",
+       "\xEF\xBB\xBF\xC5\x81\xC3\xB3\x64\xC5\xBA",
+       {"\xC5\x81\xC3\xB3\x64\xC5\xBA"}},
+      {"utf-16 mark only", "\xFF\xFE", {}},
+      {"utf-8 mark only", "\xEF\xBB\xBF", {}},
+      {"utf-8 mark and a line break", "\xEF\xBB\xBF\r\n", {""}},
+      // Too short for a mark, or no mark: the bytes are the text, read as
+      // Windows-1250.
+      {"FF alone", "\xFF", {"\xCB\x99"}},
+      {"FE alone", "\xFE", {"\xC5\xA3"}},
+      {"EF BB alone", "\xEF\xBB", {"\xC4\x8F\xC2\xBB"}},
+      {"BB BF a",
+       "\xBB\xBF"
+       "a",
+       {"\xC2\xBB\xC5\xBC"
+        "a"}},
+      {"no mark", "Krak\xF3w", {"Krak\xC3\xB3w"}},
+  };
+  for (const auto& c : kCases) {
+    for (const size_t piece : kPieceSizes) {
+      SCOPED_TRACE(std::string(c.name) + " piece " + std::to_string(piece));
+      EXPECT_EQ(c.want, ReadLines(std::string(c.file), piece));
+    }
+  }
+}
+
+std::string OpenError(const std::string& path) {
+  try {
+    roz::LineReader reader(path);
+  } catch (const common::AppError& e) {
+    return e.kind() + ": " + e.what();
+  }
+  return "no error";
+}
+
+TEST(LineReader, ReadsDecodesAndRepairsFiles) {
+  static const struct {
+    const char* file;
+    Strings want;
+  } kCases[] = {
+      {"utf16le_bom_two_lines.roz", {"\xC5\x81", "\xE4\xB8\xAD"}},
+      {"cp1250_two_lines.roz", {"info Krak\xC3\xB3w", "1 \xC5\x82"}},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.file);
+    roz::LineReader reader(std::string(MIRTALON_TEST_DATA) + "/" + c.file);
+    EXPECT_EQ(c.want, roz::Lines(reader));
+  }
+}
+
+TEST(LineReader, MissingFile) {
+  const std::string path = std::string(MIRTALON_TEST_DATA) + "/no_such.roz";
+  const std::string want =
+      "EFOpenError: Unable to open file \"" + path + "\": ";
+#ifdef _WIN32
+  // The system's text is the platform's own.
+  EXPECT_EQ(want, OpenError(path).substr(0, want.size()));
+#else
+  EXPECT_EQ(want + "No such file or directory", OpenError(path));
+#endif
+}
+
+// Past the end, and after Close, there are no more lines.
+TEST(LineReader, EndStaysTheEnd) {
+  auto reader = roz::ReaderOf("a\nb");
+  std::string_view line;
+  ASSERT_TRUE(reader->Next(line));
+  EXPECT_EQ(1, reader->number());
+  ASSERT_TRUE(reader->Next(line));
+  EXPECT_EQ(2, reader->number());
+  EXPECT_FALSE(reader->Next(line));
+  EXPECT_FALSE(reader->Next(line));
+  reader->Close();
+  EXPECT_FALSE(reader->Next(line));
+}
+
+}  // namespace

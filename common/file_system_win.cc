@@ -235,6 +235,15 @@ std::vector<LiveFile*>& LiveFiles() {
   return *files;
 }
 
+// Takes \a live off the list (if it is on it); the lock must be held.
+void Forget(LiveFile* live) {
+  std::vector<LiveFile*>& files = LiveFiles();
+  const auto found = std::find(files.begin(), files.end(), live);
+  if (found != files.end()) {
+    files.erase(found);
+  }
+}
+
 class LiveLock {
  public:
   LiveLock() { AcquireSRWLockExclusive(&live_lock); }
@@ -340,8 +349,7 @@ AtomicFile::~AtomicFile() {
   }
   {
     LiveLock lock;
-    std::vector<LiveFile*>& files = LiveFiles();
-    files.erase(std::find(files.begin(), files.end(), &live));
+    Forget(&live);
   }
   CloseHandle(live.file);
   if (!impl_->committed && !live.marked) {
@@ -394,6 +402,8 @@ void AtomicFile::Commit() {
     live.marked = MarkForDeletion(live.file, true);
     ThrowCreateError(impl_->target, error);
   }
+  // The file is the target now: no interrupt may touch it.
+  Forget(&live);
   impl_->committed = true;
 }
 

@@ -262,13 +262,17 @@ TEST_F(WinFileSystemTest, SaveWaitsForATargetHeldOpenForAMoment) {
 }
 
 // What Ctrl+C or a closed console window does to a live file, called
-// directly: nothing of it is left, it cannot be committed, the target stays.
+// directly: nothing of it is left, it cannot be committed, the target stays;
+// a file committed already is left alone.
 TEST_F(WinFileSystemTest, RemoveTemporaryFilesLeavesTheTarget) {
   for (common::Temporary temporary :
        {common::Temporary::kSelfRemoving, common::Temporary::kNamed}) {
     SCOPED_TRACE(static_cast<int>(temporary));
     Write("plan.srj", "old\r\n");
     {
+      common::AtomicFile committed(Path("done.srj"), temporary);
+      committed.Write("done\r\n");
+      committed.Commit();
       common::AtomicFile file(Path("plan.srj"), temporary);
       file.Write("new\r\n");
       common::RemoveTemporaryFiles();
@@ -276,7 +280,9 @@ TEST_F(WinFileSystemTest, RemoveTemporaryFilesLeavesTheTarget) {
                 ErrorOf([&] { file.Commit(); }));
     }
     EXPECT_EQ("old\r\n", common::ReadFile(Path("plan.srj")));
-    EXPECT_EQ(std::vector<std::string>{"plan.srj"}, List(""));
+    EXPECT_EQ("done\r\n", common::ReadFile(Path("done.srj")));
+    EXPECT_EQ((std::vector<std::string>{"done.srj", "plan.srj"}), List(""));
+    DeleteFileW(W(Long(Path("done.srj"))));
   }
 }
 

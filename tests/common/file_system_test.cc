@@ -95,6 +95,14 @@ class FileSystemTest : public ::testing::Test {
   std::vector<std::string> List(const std::string& name) const {
     return tests::ListDirectory(Path(name));
   }
+  // True when the directory's file system has unnamed files.
+  bool UnnamedFilesOffered() const {
+    const int fd = open(dir_.c_str(), O_TMPFILE | O_WRONLY, 0600);
+    if (fd < 0)
+      return false;
+    close(fd);
+    return true;
+  }
 
   std::string dir_;
 };
@@ -215,11 +223,12 @@ TEST_F(FileSystemTest, ReadOnlyDirectoryKeepsExistingFile) {
 // The names in the directory while each kind of temporary file is written:
 // an unnamed file shows none, a named one its short name.
 TEST_F(FileSystemTest, TemporaryFileKinds) {
-  static const struct {
+  const bool unnamed_offered = UnnamedFilesOffered();
+  const struct {
     Temporary temporary;
     size_t names_while_written;
   } kCases[] = {
-      {Temporary::kSelfRemoving, 1},
+      {Temporary::kSelfRemoving, unnamed_offered ? 1u : 2u},
       {Temporary::kNamed, 2},
   };
   for (const auto& c : kCases) {
@@ -264,6 +273,8 @@ TEST_F(FileSystemTest, RemoveTemporaryFilesLeavesTheTarget) {
 
 // A process killed outright cannot clean up: the unnamed file goes with it.
 TEST_F(FileSystemTest, KilledWriterLeavesNothing) {
+  if (!UnnamedFilesOffered())
+    GTEST_SKIP() << "no unnamed files on this file system";
   Write("plan.srj", "old\r\n");
   int ready[2];
   ASSERT_EQ(0, pipe(ready));

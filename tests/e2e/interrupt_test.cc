@@ -87,7 +87,14 @@ class InterruptTest : public E2eTest {
 TEST_F(InterruptTest, SignalLeavesOnlyInputAndOldOutput) {
   if (UnderWine())
     GTEST_SKIP() << "POSIX signals; the Windows cleanup has unit tests";
-  for (int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGKILL}) {
+  // Only an unnamed temporary file survives no forced kill.
+  const int probe = open(dir().c_str(), O_TMPFILE | O_WRONLY, 0600);
+  std::vector<int> signals = {SIGINT, SIGTERM, SIGHUP};
+  if (probe >= 0) {
+    close(probe);
+    signals.push_back(SIGKILL);
+  }
+  for (int signal_number : signals) {
     SCOPED_TRACE(signal_number);
     const RunResult r = RunInterrupted(signal_number);
     EXPECT_EQ(kReading, r.out);

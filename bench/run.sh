@@ -1,16 +1,17 @@
 #!/usr/bin/env bash
-# Measures the whole program against iconv, cat and /bin/true on made-up
-# timetables, side by side in one run.
+# Measures the whole program against iconv and cat on made-up timetables,
+# and on files of unusual shapes against a normal timetable of the same
+# size: each pair of commands runs alternately in one run, and the median of
+# the runs is taken.
 #
-#   bench/run.sh           1 MB, 10 MB and 100 MB Windows-1250 files and a
-#                          100 MB UTF-8 file, best of 3 runs; then core_bench
-#   bench/run.sh --small   1 MB Windows-1250 and a 10-train file, one run,
-#                          core_bench briefly (for CI: reports the figures,
+#   bench/run.sh           100 MB (10^8 bytes) files, 5 runs of each command
+#   bench/run.sh --small   1 MB files, 3 runs (for CI: reports the figures,
 #                          never fails on them)
 #
 # Wall time is taken around each run (nanosecond clock), peak memory from
-# /usr/bin/time -v. MB means 10^6 bytes. Needs /usr/bin/time (Debian package
-# "time") and iconv.
+# /usr/bin/time -v. MB means 10^6 bytes, MiB 2^20. The memory limit of the
+# converter is 64 MiB + 4 x its longest line as UTF-8. Needs /usr/bin/time
+# (Debian package "time") and iconv.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -34,149 +35,143 @@ gen="$build/bench/gen_roz"
 program="$build/mirtalon"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-runs=3
-[ "$small" -eq 0 ] || runs=1
+size=100000000
+runs=5
+if [ "$small" -eq 1 ]; then
+  size=1000000
+  runs=3
+fi
 
 now_ns() { date +%s%N; }
 
-# measure NAME OUTPUT COMMAND...: runs COMMAND $runs times with standard
-# input from /dev/null and standard output to OUTPUT; sets best_s (least
-# wall seconds), cpu_s (least user + system seconds) and rss_kb (largest peak
-# resident set).
-measure() {
+# once NAME OUTPUT COMMAND...: runs COMMAND once with standard input from
+# /dev/null and standard output to OUTPUT; sets seconds and rss_kb.
+once() {
   local name=$1 output=$2
   shift 2
-  best_s=""
-  cpu_s=""
-  rss_kb=0
-  local i start end seconds rss cpu
+  local start end
+  start=$(now_ns)
+  if ! /usr/bin/time -v -o "$work/time.txt" "$@" </dev/null >"$output"; then
+    echo "bench: $name failed:" >&2
+    head -c 2000 "$output" >&2 || true
+    exit 1
+  fi
+  end=$(now_ns)
+  seconds=$(awk -v a="$start" -v b="$end" 'BEGIN { printf "%.4f", (b - a) / 1e9 }')
+  rss_kb=$(awk -F': ' '/Maximum resident set size/ { print $2 }' "$work/time.txt")
+}
+
+median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+
+# pair A_CMD B_CMD: runs the two command lines (strings run by eval, each
+# writing its output where it says) alternately $runs times; sets a_s, b_s
+# (median wall seconds) and a_kb, b_kb (largest peak memory).
+pair() {
+  local a=$1 b=$2 i
+  local -a as=() bs=()
+  a_kb=0
+  b_kb=0
   for ((i = 0; i < runs; i++)); do
-    rm -f "$output"
-    start=$(now_ns)
-    if ! /usr/bin/time -v -o "$work/time.txt" "$@" </dev/null >"$output"; then
-      echo "bench: $name failed:" >&2
-      head -c 2000 "$output" >&2 || true
-      exit 1
-    fi
-    end=$(now_ns)
-    seconds=$(awk -v a="$start" -v b="$end" 'BEGIN { printf "%.4f", (b - a) / 1e9 }')
-    rss=$(awk -F': ' '/Maximum resident set size/ { print $2 }' "$work/time.txt")
-    cpu=$(awk -F': ' '/User time|System time/ { s += $2 } END { printf "%.2f", s }' "$work/time.txt")
-    if [ -z "$cpu_s" ] || awk -v s="$cpu" -v b="$cpu_s" 'BEGIN { exit !(s < b) }'; then
-      cpu_s=$cpu
-    fi
-    if [ -z "$best_s" ] || awk -v s="$seconds" -v b="$best_s" 'BEGIN { exit !(s < b) }'; then
-      best_s=$seconds
-    fi
-    [ "$rss" -le "$rss_kb" ] || rss_kb=$rss
+    eval "$a"
+    as+=("$seconds")
+    [ "$rss_kb" -le "$a_kb" ] || a_kb=$rss_kb
+    eval "$b"
+    bs+=("$seconds")
+    [ "$rss_kb" -le "$b_kb" ] || b_kb=$rss_kb
   done
+  a_s=$(median "${as[@]}")
+  b_s=$(median "${bs[@]}")
 }
 
 size_of() { stat -c %s "$1"; }
-
-row() {  # row FILE TOOL INPUT_BYTES OUTPUT_BYTES
-  awk -v file="$1" -v tool="$2" -v in_b="$3" -v out_b="$4" -v s="$best_s" \
-      -v cpu="$cpu_s" -v rss="$rss_kb" 'BEGIN {
-    printf "%-14s %-22s %8.3f s %8.2f s %8.1f MB/s %8.1f MB %6.2f x\n",
-      file, tool, s, cpu, in_b / 1e6 / s, rss / 1024, rss * 1024 / (in_b + out_b)
-  }'
-}
-
-declare -A wall cpu rss_of out_size
-
-# convert NAME FILE ENCODING: the program, iconv and cat on FILE.
-convert() {
-  local name=$1 file=$2 encoding=$3
-  local in_b srj="${2%.roz}.srj"
-  in_b=$(size_of "$file")
-  measure "mirtalon $name" "$work/console.txt" "$program" "$file"
-  [ -f "$srj" ] || { echo "bench: no $srj written" >&2; exit 1; }
-  wall[$name.program]=$best_s
-  cpu[$name.program]=$cpu_s
-  rss_of[$name.program]=$rss_kb
-  out_size[$name]=$(size_of "$srj")
-  row "$name" "mirtalon" "$in_b" "${out_size[$name]}"
-  rm -f "$srj"
-
-  local from=WINDOWS-1250
-  [ "$encoding" = cp1250 ] || from=UTF-8
-  measure "iconv $name" "$work/iconv.out" iconv -f "$from" -t UTF-8 "$file"
-  wall[$name.iconv]=$best_s
-  cpu[$name.iconv]=$cpu_s
-  row "$name" "iconv -f $from" "$in_b" "$(size_of "$work/iconv.out")"
-  rm -f "$work/iconv.out"
-
-  measure "cat $name" "$work/cat.out" cat "$file"
-  wall[$name.cat]=$best_s
-  row "$name" "cat" "$in_b" "$in_b"
-  rm -f "$work/cat.out"
-}
-
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+mib() { awk -v k="$1" 'BEGIN { printf "%.1f", k / 1024 }'; }
 
-# startup: the program on a 10-train file against /bin/true started the
-# same way, each $1 times in a row, best of $runs.
+# The longest line of FILE as UTF-8, in bytes (FROM: its encoding).
+longest_line() {
+  iconv -f "$2" -t UTF-8 "$1" |
+    LC_ALL=C awk '{ n = length($0); if (n > m) m = n } END { print m + 0 }'
+}
+
+# The converter on FILE, alternating with iconv on the same file.
+against_iconv() {
+  local name=$1 file=$2 from=$3
+  pair "once 'mirtalon $name' '$work/console.txt' '$program' '$file'" \
+       "once 'iconv $name' '$work/iconv.out' iconv -f $from -t UTF-8 '$file'"
+  local in_b out_b
+  in_b=$(size_of "$file")
+  out_b=$(size_of "${file%.roz}.srj")
+  printf '%-16s mirtalon %7.3f s %7.1f MB/s %7.1f MiB | iconv -f %-12s %7.3f s %7.1f MiB | ratio %s\n' \
+    "$name" "$a_s" "$(awk -v b="$in_b" -v s="$a_s" 'BEGIN { print b / 1e6 / s }')" \
+    "$(mib "$a_kb")" "$from" "$b_s" "$(mib "$b_kb")" "$(ratio "$a_s" "$b_s")"
+  echo "                 output $(ratio "$out_b" "$in_b") x input"
+}
+
+echo "cores (nproc): $(nproc); load average: $(cut -d' ' -f1-3 /proc/loadavg)"
+echo "generating inputs in $work"
+"$gen" --size "$size" --encoding cp1250 "$work/cp1250.roz"
+"$gen" --size "$size" --encoding utf8 "$work/utf8.roz"
+
+# The unusual shapes, all ASCII but for the train line of Windows-1250
+# that two of them repeat. (yes ends by SIGPIPE, which is no failure here.)
+set +o pipefail
+"$gen" --trains 1 --encoding cp1250 "$work/one.roz"
+train=$(sed -n 2p "$work/one.roz" | tr -d '\r\n')
+yes $'\r' | head -c "$size" >"$work/line_ends.roz"
+yes '   ' | head -c "$size" >"$work/three_spaces.roz"
+{
+  printf '%s' "$train"
+  yes ' v' | head -n $(( (size - ${#train}) / 2 )) | tr -d '\n'
+  printf '\r\n'
+} >"$work/long_line.roz"
+wide="$train$(yes ' v' | head -n 1953 | tr -d '\n')"
+yes "$wide" | head -n $(( size / (${#wide} + 1) )) >"$work/wide_lines.roz"
+set -o pipefail
+
+echo
+echo "against iconv (median of $runs, alternating):"
+against_iconv cp1250 "$work/cp1250.roz" WINDOWS-1250
+against_iconv utf8 "$work/utf8.roz" UTF-8
+
+echo
+echo "unusual shapes against the normal Windows-1250 file (median of $runs, alternating):"
+printf '%-16s %9s %9s %7s %12s %12s\n' shape wall normal ratio "peak MiB" "limit MiB"
+for shape in cp1250 line_ends three_spaces long_line wide_lines; do
+  file="$work/$shape.roz"
+  pair "once '$shape' '$work/console.txt' '$program' '$file'" \
+       "once normal '$work/console.txt' '$program' '$work/cp1250.roz'"
+  limit_kb=$(( 65536 + 4 * $(longest_line "$file" WINDOWS-1250) / 1024 ))
+  printf '%-16s %7.3f s %7.3f s %7s %12s %12s%s\n' "$shape" "$a_s" "$b_s" \
+    "$(ratio "$a_s" "$b_s")" "$(mib "$a_kb")" "$(mib "$limit_kb")" \
+    "$([ "$a_kb" -le "$limit_kb" ] || echo '  OVER THE LIMIT')"
+  rm -f "${file%.roz}.srj"
+done
+
+# startup COUNT: the program on a 10-train file against /bin/true started
+# the same way, COUNT times in a row each, alternating, median of $runs.
 startup() {
-  local count=$1 file="$work/ten_trains.roz"
+  local count=$1 file="$work/ten_trains.roz" i k start
+  local -a ps=() ts=()
   "$gen" --trains 10 "$file"
-  local best_program="" best_true="" i k start end s
   for ((i = 0; i < runs; i++)); do
     start=$(now_ns)
     for ((k = 0; k < count; k++)); do "$program" "$file" </dev/null >/dev/null; done
-    end=$(now_ns)
-    s=$(( end - start ))
-    [ -n "$best_program" ] && [ "$s" -ge "$best_program" ] || best_program=$s
+    ps+=($(( $(now_ns) - start )))
     start=$(now_ns)
     for ((k = 0; k < count; k++)); do /bin/true "$file" </dev/null >/dev/null; done
-    end=$(now_ns)
-    s=$(( end - start ))
-    [ -n "$best_true" ] && [ "$s" -ge "$best_true" ] || best_true=$s
+    ts+=($(( $(now_ns) - start )))
   done
-  awk -v p="$best_program" -v t="$best_true" -v n="$count" 'BEGIN {
-    printf "10-train file  mirtalon %.3f ms, /bin/true %.3f ms per start (%d starts)\n",
-      p / n / 1e6, t / n / 1e6, n
-    printf "  ratio mirtalon / true (target <= 1.5): %.2f\n", p / t
+  awk -v p="$(median "${ps[@]}")" -v t="$(median "${ts[@]}")" -v n="$count" 'BEGIN {
+    printf "10-train file: mirtalon %.3f ms, /bin/true %.3f ms per start (%d starts); ratio %.2f\n",
+      p / n / 1e6, t / n / 1e6, n, p / t
   }'
 }
 
-echo "cores (nproc): $(nproc)"
-echo "generating inputs in $work"
-"$gen" --size 1000000 --encoding cp1250 "$work/cp1250_1mb.roz"
-if [ "$small" -eq 0 ]; then
-  "$gen" --size 10000000 --encoding cp1250 "$work/cp1250_10mb.roz"
-  "$gen" --size 100000000 --encoding cp1250 "$work/cp1250_100mb.roz"
-  "$gen" --size 100000000 --encoding utf8 "$work/utf8_100mb.roz"
-fi
-
 echo
-echo "                                        wall   user+sys   throughput  peak memory  peak /"
-echo "file           tool                   (best)     (least)     (by wall)               (in+out)"
-convert cp1250_1mb "$work/cp1250_1mb.roz" cp1250
-if [ "$small" -eq 0 ]; then
-  convert cp1250_10mb "$work/cp1250_10mb.roz" cp1250
-  convert cp1250_100mb "$work/cp1250_100mb.roz" cp1250
-  convert utf8_100mb "$work/utf8_100mb.roz" utf8
-fi
-
+startup $([ "$small" -eq 0 ] && echo 200 || echo 20)
 echo
 if [ "$small" -eq 0 ]; then
-  startup 200
-  for name in cp1250_100mb utf8_100mb; do
-    in_b=$(size_of "$work/$name.roz")
-    echo "$name: output $(ratio "${out_size[$name]}" "$in_b") x input;" \
-      "mirtalon / iconv wall (target <= 1.0): $(ratio "${wall[$name.program]}" "${wall[$name.iconv]}")," \
-      "user+sys: $(ratio "${cpu[$name.program]}" "${cpu[$name.iconv]}");" \
-      "mirtalon / cat wall: $(ratio "${wall[$name.program]}" "${wall[$name.cat]}");" \
-      "peak / (input + output) (target <= 1.2):" \
-      "$(awk -v r="${rss_of[$name.program]}" -v i="$in_b" -v o="${out_size[$name]}" 'BEGIN { printf "%.2f", r * 1024 / (i + o) }')"
-  done
-  echo "100 MB / 10 MB, Windows-1250 (target <= 12): wall $(ratio "${wall[cp1250_100mb.program]}" "${wall[cp1250_10mb.program]}")," \
-    "user+sys $(ratio "${cpu[cp1250_100mb.program]}" "${cpu[cp1250_10mb.program]}")"
-  echo
   "$build/bench/core_bench" --benchmark_min_time=0.2
 else
-  startup 20
-  echo "cp1250_1mb: mirtalon / iconv wall: $(ratio "${wall[cp1250_1mb.program]}" "${wall[cp1250_1mb.iconv]}") (small mode: figures reported, not checked)"
-  echo
   "$build/bench/core_bench" --benchmark_min_time=0.01
 fi

@@ -187,28 +187,30 @@ bool Utf8Check::Add(std::string_view piece) {
   const size_t size = piece.size();
   uint64_t state = state_;
   size_t i = 0;
-  while (i < size && state != kError) {
-    // Timetables are mostly ASCII: between characters, skip it a word at a
-    // time.
-    if (state == kAccept) {
-      while (i + 16 <= size) {
-        uint64_t a;
-        uint64_t b;
-        std::memcpy(&a, s + i, 8);
-        std::memcpy(&b, s + i + 8, 8);
-        if (((a | b) & kHighBits) != 0)
-          break;
-        i += 16;
-      }
+  // Timetables are mostly ASCII: between characters, 16 bytes of it are
+  // passed at once; the automaton takes the blocks with other bytes.
+  while (i + 16 <= size) {
+    uint64_t a;
+    uint64_t b;
+    std::memcpy(&a, s + i, 8);
+    std::memcpy(&b, s + i + 8, 8);
+    if (state == kAccept && ((a | b) & kHighBits) == 0) {
+      i += 16;
+      continue;
     }
-    // The error state holds, so it is enough to test for it once a block.
-    const size_t block_end = size - i > 64 ? i + 64 : size;
-    for (; i < block_end; ++i)
+    for (const size_t end = i + 16; i < end; ++i)
       state = kDfa[s[i]] >> (state & 63);
     state &= 63;
+    // The error state holds, so it is enough to test for it once a block.
+    if (state == kError) {
+      state_ = state;
+      return false;
+    }
   }
-  state_ = state;
-  return state != kError;
+  for (; i < size; ++i)
+    state = kDfa[s[i]] >> (state & 63);
+  state_ = state & 63;
+  return state_ != kError;
 }
 
 bool Utf8Check::Complete() const { return state_ == kAccept; }

@@ -53,6 +53,7 @@ std::string_view Converter::SettledLine(roz::LineReader& SL,
 }
 
 void Converter::ConvertLines(roz::LineReader& SL) {
+  SL.set_values_needed(kTrainColumns);
   std::string_view line;
   for (;;) {
     SL.SkipBlankLines();

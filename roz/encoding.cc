@@ -1,8 +1,8 @@
 #include "roz/encoding.h"
 
 #include <array>
+#include <bit>
 #include <cstring>
-
 
 namespace roz {
 
@@ -78,28 +78,32 @@ std::string Cp1250ToUtf8(std::string_view text) {
 size_t Cp1250ToUtf8(std::string_view text, char* out) {
   const auto* in = reinterpret_cast<const unsigned char*>(text.data());
   const size_t size = text.size();
-  // Timetables are mostly ASCII, which goes a word at a time; the words
-  // with letters go byte by byte through the table, without a branch on
-  // the byte.
-  const size_t words_end = size - size % 8;
-  // Every form is copied as 4 bytes; the room asked of the caller takes the
-  // overhang of the last one.
+  // Timetables are mostly ASCII, which goes a word at a time: the ASCII
+  // bytes before a letter are copied with the whole word, the letter goes
+  // through the table. Every write stays within the room asked of the
+  // caller: 8 bytes are written only where 8 bytes of input are left.
   char* p = out;
-  for (size_t i = 0; i < words_end; i += 8) {
-    uint64_t word;
-    std::memcpy(&word, in + i, 8);
-    if ((word & kHighBits) == 0) {
+  size_t i = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    while (i + 8 <= size) {
+      uint64_t word;
+      std::memcpy(&word, in + i, 8);
       std::memcpy(p, &word, 8);
-      p += 8;
-      continue;
-    }
-    for (size_t k = i; k < i + 8; ++k) {
-      const Utf8Form& form = kForms[in[k]];
+      const uint64_t high = word & kHighBits;
+      if (high == 0) {
+        p += 8;
+        i += 8;
+        continue;
+      }
+      const size_t ascii = static_cast<size_t>(std::countr_zero(high)) / 8;
+      p += ascii;
+      i += ascii;
+      const Utf8Form& form = kForms[in[i++]];
       std::memcpy(p, form.bytes, 4);
       p += form.size;
     }
   }
-  for (size_t i = words_end; i < size; ++i) {
+  for (; i < size; ++i) {
     const Utf8Form& form = kForms[in[i]];
     std::memcpy(p, form.bytes, 4);
     p += form.size;

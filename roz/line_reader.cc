@@ -2,6 +2,7 @@
 #include "roz/line_reader.h"
 
 #include <cstring>
+#include <new>
 #include <utility>
 
 #include "roz/encoding.h"
@@ -46,11 +47,12 @@ size_t LineReader::ReadSource(char* data, size_t size) {
 
 void LineReader::Grow() {
   const size_t capacity = capacity_ == 0 ? kPieceSize : 2 * capacity_;
-  auto grown = std::make_unique_for_overwrite<char[]>(capacity);
-  if (end_ != 0) {
-    std::memcpy(grown.get(), buffer_.get(), end_);
+  char* const grown = static_cast<char*>(std::realloc(buffer_.get(), capacity));
+  if (grown == nullptr) {
+    throw std::bad_alloc();
   }
-  buffer_ = std::move(grown);
+  buffer_.release();
+  buffer_.reset(grown);
   capacity_ = capacity;
 }
 
@@ -90,7 +92,7 @@ bool LineReader::Fill() {
   if (pos_ != 0) {
     std::memmove(buffer_.get(), buffer_.get() + pos_, end_ - pos_);
     end_ -= pos_;
-    scan_ -= pos_;
+    scan_ = scan_ > pos_ ? scan_ - pos_ : 0;
     raw_line_ = std::string_view();
     pos_ = 0;
   }
@@ -124,7 +126,7 @@ void LineReader::TakeLineFeed() {
   while (pos_ == end_ && Fill()) {
   }
   if (pos_ < end_) {
-    if (buffer_[pos_] == '\n') {
+    if (buffer_.get()[pos_] == '\n') {
       ++pos_;
     }
     skip_lf_ = false;
@@ -187,9 +189,9 @@ bool LineReader::Next(std::string_view& line) {
   }
   raw_line_ = std::string_view(buffer_.get() + pos_, q - pos_);
   if (q < end_) {
-    if (buffer_[q] == '\r') {
+    if (buffer_.get()[q] == '\r') {
       if (q + 1 < end_) {
-        q += buffer_[q + 1] == '\n' ? size_t{1} : size_t{0};
+        q += buffer_.get()[q + 1] == '\n' ? size_t{1} : size_t{0};
       } else {
         skip_lf_ = true;
       }
@@ -212,15 +214,29 @@ std::string_view LineReader::Decode(std::string_view raw) {
   if (text_ != Text::kCp1250) {
     return raw;
   }
-  const size_t high = CountHighBytes(raw.data(), raw.size());
-  if (high == 0) {
-    return raw;
-  }
-  // A byte gives at most 3 bytes; the conversion copies 4 at a time.
-  const size_t room = raw.size() + 2 * high + 4;
+  // A byte gives at most 3 bytes; the conversion copies 4 at a time. Only a
+  // line too long for the room there is measured first, so that the room
+  // follows the line as converted rather than three times its bytes.
+  size_t room = 3 * raw.size() + 4;
   if (room > converted_capacity_) {
-    converted_capacity_ = room < 4096 ? 4096 : room;
-    converted_ = std::make_unique_for_overwrite<char[]>(converted_capacity_);
+    // Of a long line, only the part that holds the values asked for.
+    if (values_needed_ != SIZE_MAX) {
+      values_.Tokenize(raw, values_needed_);
+      if (values_.size() == values_needed_) {
+        const std::string_view last = values_.At(values_needed_ - 1);
+        raw = raw.substr(
+            0, static_cast<size_t>(last.data() + last.size() - raw.data()));
+      }
+    }
+    const size_t high = CountHighBytes(raw.data(), raw.size());
+    if (high == 0) {
+      return raw;
+    }
+    room = raw.size() + 2 * high + 4;
+    if (room > converted_capacity_) {
+      converted_capacity_ = room < 4096 ? 4096 : room;
+      converted_ = std::make_unique_for_overwrite<char[]>(converted_capacity_);
+    }
   }
   return std::string_view(converted_.get(),
                           Cp1250ToUtf8(raw, converted_.get()));
@@ -234,7 +250,8 @@ std::string_view LineReader::Settle() {
   // Every line before this one was ASCII, which reads the same either way:
   // the check starts at this line.
   common::Utf8Check check;
-  const char* const from = raw_line_.data();
+  const char* const from =
+      raw_line_.empty() ? buffer_.get() + pos_ : raw_line_.data();
   bool valid = check.Add(
       std::string_view(from, static_cast<size_t>(buffer_.get() + end_ - from)));
   if (valid && !end_of_file_ && source_ != nullptr) {

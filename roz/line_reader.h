@@ -4,12 +4,14 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <string_view>
 
 #include "common/input_file.h"
 #include "common/utf.h"
+#include "roz/tokenizer.h"
 
 namespace roz {
 
@@ -48,6 +50,11 @@ class LineReader {
   /// come many in a row, counting them. Optional: Next hands them out too.
   void SkipBlankLines();
 
+  /// Brings a long line of Windows-1250 to UTF-8 only as far as its first
+  /// \a count values (its values are the same either way): what follows
+  /// them is then not handed out. By default lines are handed out whole.
+  void set_values_needed(size_t count) { values_needed_ = count; }
+
   /// Number (from 1) of the line handed out last.
   int64_t number() const { return number_; }
 
@@ -84,7 +91,12 @@ class LineReader {
 
   // The buffer: [pos_, end_) is not handed out yet; FindBreak resumes at
   // scan_.
-  std::unique_ptr<char[]> buffer_;
+  // Kept in malloc's memory so that growing for a long line can move its
+  // pages rather than copy them.
+  struct Free {
+    void operator()(char* p) const { std::free(p); }
+  };
+  std::unique_ptr<char, Free> buffer_;
   size_t capacity_ = 0;
   size_t pos_ = 0;
   size_t end_ = 0;
@@ -98,6 +110,9 @@ class LineReader {
   // UTF-16 text is read into pieces_ and decoded into the buffer.
   std::unique_ptr<common::Utf16Decoder> utf16_;
   std::unique_ptr<char[]> pieces_;
+
+  size_t values_needed_ = SIZE_MAX;
+  TokenList values_;
 
   // The last line brought from Windows-1250 to UTF-8.
   std::unique_ptr<char[]> converted_;

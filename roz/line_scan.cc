@@ -57,6 +57,15 @@ namespace {
 
 unsigned Mask(__m128i v) { return static_cast<unsigned>(_mm_movemask_epi8(v)); }
 
+// Set bits of a 16-bit mask, without the call that std::popcount becomes
+// where the processor's own count is not assumed.
+int CountBits(unsigned m) {
+  m = m - ((m >> 1) & 0x5555u);
+  m = (m & 0x3333u) + ((m >> 2) & 0x3333u);
+  m = (m + (m >> 4)) & 0x0F0Fu;
+  return static_cast<int>((m + (m >> 8)) & 0x1Fu);
+}
+
 }  // namespace
 
 size_t FindBreak(const char* s, size_t from, size_t size) {
@@ -78,7 +87,7 @@ size_t CountHighBytes(const char* s, size_t size) {
   size_t count = 0;
   size_t i = 0;
   for (; i + 16 <= size; i += 16) {
-    count += static_cast<size_t>(std::popcount(
+    count += static_cast<size_t>(CountBits(
         Mask(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i)))));
   }
   return count + CountHighBytesScalar(s + i, size - i);
@@ -110,7 +119,7 @@ BlankRun SkipBlank(const char* s, size_t size) {
       break;
     // An LF right after a CR ends no line of its own.
     const unsigned lone_lfs = lfs & ~((crs << 1) | carry);
-    run.line_ends += std::popcount(crs) + std::popcount(lone_lfs);
+    run.line_ends += CountBits(crs) + CountBits(lone_lfs);
     const unsigned breaks = crs | lfs;
     if (breaks != 0) {
       const int last = 31 - std::countl_zero(breaks);

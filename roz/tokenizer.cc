@@ -6,6 +6,10 @@
 #include <cstring>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "common/error.h"
 
 namespace roz {
@@ -16,47 +20,69 @@ bool IsSeparator(char c) { return c == ' ' || c == '\r' || c == '\n'; }
 
 bool IsQuote(char c) { return c == '"' || c == '\''; }
 
-// Lines are scanned eight bytes at a time. Every byte that needs a decision
-// (space, CR, LF, NUL and both quotes) is below '('; other bytes below it
-// ('!', '#', '$', '%', '&', tab and the other control bytes) are rare in a
-// timetable and are looked at and passed over. "_" is looked at too, to
-// note the tokens that need decoding.
-constexpr unsigned kFirstPlainByte = '(';
-constexpr uint64_t kOnes = 0x0101010101010101u;
-constexpr uint64_t kHighBits = 0x8080808080808080u;
+}  // namespace
 
-// Bit 7 of each byte of the result is set exactly where that byte of \a x
-// is below kFirstPlainByte. No carry crosses from one byte to the next: the
-// sum of the low seven bits and the offset stays below 0x100.
-uint64_t BytesBelowPlain(uint64_t x) {
-  const uint64_t t = (x & ~kHighBits) + kOnes * (0x80 - kFirstPlainByte);
-  return ~(t | x) & kHighBits;
-}
+// Lines are looked at 64 bytes at a time: every byte that needs a decision
+// gets a bit in one of three masks, and the set bits are walked in order.
+namespace internal {
 
-// Bit 7 set at least where a byte of \a x is "_"; a borrow may also mark a
-// byte above such a one, which the caller looks at and passes over.
-uint64_t MaybeUnderscores(uint64_t x) {
-  const uint64_t y = x ^ (kOnes * '_');
-  return (y - kOnes) & ~y & kHighBits;
-}
-
-uint64_t BytesToLookAt(uint64_t x) {
-  return BytesBelowPlain(x) | MaybeUnderscores(x);
-}
-
-// Eight bytes from \a p with the first one lowest, whatever the machine's
-// byte order.
-uint64_t LoadWord(const char* p) {
-  uint64_t x = 0;
-  if constexpr (std::endian::native == std::endian::little) {
-    std::memcpy(&x, p, sizeof x);
-  } else {
-    for (int i = 7; i >= 0; --i) {
-      x = (x << 8) | static_cast<unsigned char>(p[i]);
+BlockMasks ClassifyScalar(const char* p) {
+  BlockMasks m{0, 0, 0};
+  for (unsigned i = 0; i < 64; ++i) {
+    const uint64_t bit = uint64_t{1} << i;
+    const char ch = p[i];
+    if (IsSeparator(ch)) {
+      m.separators |= bit;
+    } else if (IsQuote(ch) || ch == '\0') {
+      m.special |= bit;
+    } else if (ch == '_') {
+      m.underscores |= bit;
     }
   }
-  return x;
+  return m;
 }
+
+#if defined(__SSE2__)
+
+BlockMasks Classify(const char* p) {
+  const __m128i space = _mm_set1_epi8(' ');
+  const __m128i cr = _mm_set1_epi8('\r');
+  const __m128i lf = _mm_set1_epi8('\n');
+  const __m128i quote = _mm_set1_epi8('"');
+  const __m128i apostrophe = _mm_set1_epi8('\'');
+  const __m128i nul = _mm_setzero_si128();
+  const __m128i underscore = _mm_set1_epi8('_');
+  BlockMasks m{0, 0, 0};
+  for (int i = 0; i < 4; ++i) {
+    const __m128i v =
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
+    const __m128i sep = _mm_or_si128(
+        _mm_cmpeq_epi8(v, space),
+        _mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf)));
+    const __m128i special = _mm_or_si128(
+        _mm_cmpeq_epi8(v, nul),
+        _mm_or_si128(_mm_cmpeq_epi8(v, quote), _mm_cmpeq_epi8(v, apostrophe)));
+    const int shift = 16 * i;
+    m.separators |= uint64_t{static_cast<uint16_t>(_mm_movemask_epi8(sep))}
+                    << shift;
+    m.special |= uint64_t{static_cast<uint16_t>(_mm_movemask_epi8(special))}
+                 << shift;
+    m.underscores |= uint64_t{static_cast<uint16_t>(
+                         _mm_movemask_epi8(_mm_cmpeq_epi8(v, underscore)))}
+                     << shift;
+  }
+  return m;
+}
+
+#else
+
+BlockMasks Classify(const char* p) { return ClassifyScalar(p); }
+
+#endif
+
+}  // namespace internal
+
+namespace {
 
 // Appends token [b, e) of \a line at \a out, looking for a "_" in it.
 TokenList::Token* PutToken(std::string_view line, size_t b, size_t e,
@@ -131,21 +157,23 @@ void TokenList::Tokenize(std::string_view line, size_t limit) {
   // Where the current token starts, and whether it holds a "_" so far.
   size_t b = 0;
   bool underscore = false;
-  for (size_t block = 0; block < n; block += 8) {
-    uint64_t word;
-    if (n - block >= 8) {
-      word = LoadWord(data + block);
-    } else {
+  // Blocks of 64 bytes become three bit masks (separators; quotes and NUL;
+  // "_"); the set bits of the first two are walked in order.
+  for (size_t block = 0; block < n; block += 64) {
+    const char* p = data + block;
+    char tail[64];
+    if (n - block < 64) {
       // The last bytes, padded with a byte that needs no decision.
-      char tail[8];
       std::memset(tail, 'A', sizeof tail);
-      std::memcpy(tail, data + block, n - block);
-      word = LoadWord(tail);
+      std::memcpy(tail, p, n - block);
+      p = tail;
     }
-    for (uint64_t marks = BytesToLookAt(word); marks != 0; marks &= marks - 1) {
-      const size_t c = block + static_cast<size_t>(std::countr_zero(marks)) / 8;
-      const char ch = data[c];
-      if (IsSeparator(ch)) {
+    const internal::BlockMasks m = internal::Classify(p);
+    for (uint64_t marks = m.separators | m.special | m.underscores; marks != 0;
+         marks &= marks - 1) {
+      const unsigned bit = static_cast<unsigned>(std::countr_zero(marks));
+      const size_t c = block + bit;
+      if (((m.separators >> bit) & 1) != 0) {
         if (c > b) {
           *out++ = {std::string_view(data + b, c - b), underscore};
           if (out == last) {
@@ -155,16 +183,16 @@ void TokenList::Tokenize(std::string_view line, size_t limit) {
         }
         b = c + 1;
         underscore = false;
-      } else if (ch == '_') {
+      } else if (((m.underscores >> bit) & 1) != 0) {
         underscore = true;
-      } else if (ch == '\0') {
+      } else if (data[c] == '\0') {
         // The line ends at its first NUL, as a NUL-terminated text would.
         if (c > b) {
           *out++ = {std::string_view(data + b, c - b), underscore};
         }
         size_ = static_cast<size_t>(out - first);
         return;
-      } else if (IsQuote(ch)) {
+      } else {
         // No quote so far: the general rules take over from the current
         // token, on the line cut at its first NUL.
         out = TokenizeQuoted(line.substr(0, line.find('\0', c)), b, out, last);

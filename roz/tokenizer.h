@@ -31,6 +31,9 @@ class TokenList {
 
   size_t size() const { return size_; }
 
+  /// Tokens the list has room for (it never shrinks).
+  size_t capacity() const { return tokens_.size(); }
+
   /// Token \a index. Throws the list index error when the line has fewer.
   const Token& TokenAt(size_t index) const {
     if (index >= size_) [[unlikely]] {
@@ -51,6 +54,23 @@ class TokenList {
   std::vector<Token> tokens_;
   size_t size_ = 0;
 };
+
+namespace internal {
+
+/// Bit i of each mask stands for byte i of a block of 64.
+struct BlockMasks {
+  uint64_t separators;   // space, CR, LF
+  uint64_t special;      // both quotes and NUL
+  uint64_t underscores;  // "_"
+};
+
+/// The masks of the 64 bytes at \a p, 16 at a time where SSE2 is there.
+BlockMasks Classify(const char* p);
+
+/// The same a byte at a time; the tests hold the two against each other.
+BlockMasks ClassifyScalar(const char* p);
+
+}  // namespace internal
 
 /// Decodes one ROZ value into \a out (replacing it): exactly "none" gives
 /// the empty value; every "_" becomes a space.

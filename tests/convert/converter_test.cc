@@ -3,12 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 #include "common/error.h"
+#include "common/input_file.h"
+#include "roz/encoding.h"
 #include "tests/roz/lines.h"
 
 namespace convert {
@@ -201,6 +204,87 @@ TEST(ConverterTest, SingleLineErrorHasNoInputLine) {
   } catch (const common::AppError& e) {
     EXPECT_EQ(0, e.input_line());
   }
+}
+
+// Bytes handed out, counted.
+class CountingSource : public common::MemorySource {
+ public:
+  CountingSource(std::string bytes, size_t* count)
+      : MemorySource(std::move(bytes), 4096), count_(count) {}
+  size_t Read(char* data, size_t size) override {
+    const size_t n = MemorySource::Read(data, size);
+    *count_ += n;
+    return n;
+  }
+
+ private:
+  size_t* count_;
+};
+
+// "kind: message" and the line number of converting \a bytes, or the
+// document; \a read gets the bytes taken from the file.
+std::string ConvertFile(std::string bytes, size_t* read = nullptr) {
+  size_t ignored = 0;
+  roz::LineReader reader(std::make_unique<CountingSource>(
+      std::move(bytes), read != nullptr ? read : &ignored));
+  Converter converter;
+  try {
+    converter.ConvertLines(reader);
+  } catch (const common::AppError& e) {
+    return e.kind() + ": " + e.what() + " (line " +
+           std::to_string(e.input_line()) + ")";
+  }
+  return Appended(converter);
+}
+
+// Until a line holds a byte of 0x80 or above, nothing decides between UTF-8
+// and Windows-1250; a report in plain ASCII needs no decision, so the rest
+// of the file is not read for it.
+TEST(ConverterTest, PlainReportComesWithoutReadingTheFile) {
+  std::string rest;
+  while (rest.size() < 1000000)
+    rest += TrainLine({{23,
+                        "\xC5\x81\xC3\xB3"
+                        "d\xC5\xBA"}}) +
+            "\r\n";
+  for (const std::string first : {"x",
+                                  "\xC5\x81\xC3\xB3"
+                                  "d\xC5\xBA"}) {
+    SCOPED_TRACE(first);
+    size_t read = 0;
+    EXPECT_EQ("EStringListError: List index (1) out of bounds (line 1)",
+              ConvertFile(first + "\r\n" + rest, &read));
+    EXPECT_LT(read, 100000u);
+  }
+}
+
+// A report that holds the line's own bytes shows them as the whole file
+// reads.
+TEST(ConverterTest, ReportWithLettersWaitsForTheWholeFile) {
+  const std::string bad = TrainLine({{11, "\xC5\x82"}});
+  EXPECT_EQ("EConvertError: \"\xC5\x82\" is an invalid integer (line 2)",
+            ConvertFile(TrainLine({}) + "\n" + bad + "\n" + TrainLine({})));
+  EXPECT_EQ("EConvertError: \"" + roz::Cp1250ToUtf8("\xC5\x82") +
+                "\" is an invalid integer (line 2)",
+            ConvertFile(TrainLine({}) + "\n" + bad + "\n" + TrainLine({}) +
+                        "\n\xB3"));
+}
+
+// A header line read before the decision leaves nothing behind: a date of
+// 10 bytes as read is 12 as Windows-1250, so it is no full date then.
+TEST(ConverterTest, HeaderReadBeforeTheDecisionIsReadAgain) {
+  const std::string first = "info P 2024 none none\r\n";
+  const std::string header = "info P 01.02.20\xC5\x82 none none\r\n";
+  const std::string formats(kFormats);
+  EXPECT_EQ(
+      "info\tpost=P\trok=2024\r\n\r\n" + formats +
+          "info\tpost=P\trok=20\xC5\x82\tddatap=20\xC5\x82.02.01\r\n\r\n" +
+          formats,
+      ConvertFile(first + header));
+  EXPECT_EQ("info\tpost=P\trok=2024\r\n\r\n" + formats + "info\tpost=P\trok=" +
+                roz::Cp1250ToUtf8("01.02.20\xC5\x82") + "\r\n\r\n" + formats +
+                "info\tpost=P\trok=\xC5\x82\r\n\r\n" + formats,
+            ConvertFile(first + header + "info P \xB3 none none"));
 }
 
 }  // namespace

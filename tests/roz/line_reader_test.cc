@@ -2,10 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "common/error.h"
+#include "common/file_system.h"
+#include "convert/converter.h"
+#include "tests/list_directory.h"
 #include "tests/roz/lines.h"
 
 namespace {
@@ -155,6 +160,136 @@ TEST(LineReader, EndStaysTheEnd) {
   EXPECT_FALSE(reader->Next(line));
   reader->Close();
   EXPECT_FALSE(reader->Next(line));
+}
+
+// Counts the lines of \a bytes as the converter walks them, passing over
+// blank lines; the buffers must not grow with the file.
+TEST(LineReader, UnusualShapesKeepTheBuffersSmall) {
+  std::string values;
+  while (values.size() < 3 * roz::LineReader::kPieceSize)
+    values += " v";
+  static const struct {
+    const char* name;
+    std::string unit;
+    size_t repeat;
+  } kShapes[] = {
+      {"only line ends", "\r\n", 2000000},
+      {"lines of three spaces", "   \r\n", 800000},
+      {"lone CRs and LFs", "\r\n\n\r", 1000000},
+      {"spaces and a value", "   \r\n  x\r\n", 300000},
+  };
+  for (const auto& c : kShapes) {
+    SCOPED_TRACE(c.name);
+    std::string bytes;
+    for (size_t i = 0; i < c.repeat; ++i)
+      bytes += c.unit;
+    const int64_t want = static_cast<int64_t>(roz::ReadLines(bytes).size());
+    auto reader = roz::ReaderOf(bytes, 4096);
+    std::string_view line;
+    for (;;) {
+      reader->SkipBlankLines();
+      if (!reader->Next(line))
+        break;
+    }
+    EXPECT_EQ(want, reader->number());
+    EXPECT_EQ(roz::LineReader::kPieceSize, reader->buffer_capacity());
+    EXPECT_EQ(0u, reader->converted_capacity());
+  }
+  // One long line: the buffer holds it, and no more than twice over.
+  auto reader = roz::ReaderOf("x" + values + "\xB3\n", 4096);
+  std::string_view line;
+  ASSERT_TRUE(reader->Next(line));
+  line = reader->Settle();
+  EXPECT_EQ(values.size() + 3, line.size());
+  EXPECT_LE(reader->buffer_capacity(), 2 * line.size());
+  EXPECT_LE(reader->converted_capacity(), line.size() + 8);
+  // Asked for its first values only, the long line is converted only as
+  // far as them.
+  reader = roz::ReaderOf("\xB3 x" + values + "\n", 4096);
+  reader->set_values_needed(3);
+  ASSERT_TRUE(reader->Next(line));
+  EXPECT_EQ("\xC5\x82 x v", reader->Settle());
+  EXPECT_EQ(4096u, reader->converted_capacity());
+}
+
+// A file that another program cuts short while it is read.
+class ShrinkingFile : public common::InputFile {
+ public:
+  ShrinkingFile(const std::string& path, size_t keep)
+      : InputFile(path), path_(path), keep_(keep) {}
+
+  size_t Read(char* data, size_t size) override {
+    const size_t n = InputFile::Read(data, size < 1000 ? size : 1000);
+    if (!cut_) {
+      std::filesystem::resize_file(path_, keep_);
+      cut_ = true;
+    }
+    return n;
+  }
+
+ private:
+  std::string path_;
+  size_t keep_;
+  bool cut_ = false;
+};
+
+TEST(LineReader, FileCutShortBetweenPieces) {
+  const std::string path =
+      (std::filesystem::temp_directory_path() / "mirtalon_cut.roz").string();
+  std::string bytes;
+  for (int i = 0; i < 1000; ++i)
+    bytes += "line " + std::to_string(i) + " \xB3\r\n";
+  for (const size_t keep : {size_t{0}, size_t{500}, size_t{1500}}) {
+    SCOPED_TRACE(keep);
+    {
+      std::ofstream out(path, std::ios::binary | std::ios::trunc);
+      out << bytes;
+    }
+    roz::LineReader reader(std::make_unique<ShrinkingFile>(path, keep));
+    const Strings lines = roz::Lines(reader);
+    // What was read before the cut, and whatever is left of the file after
+    // it; every line whole up to the last.
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ("line 0 \xC5\x82", lines[0]);
+    EXPECT_LE(lines.size(), 1000u);
+  }
+  std::filesystem::remove(path);
+}
+
+// Cut in the middle of a train line, the file fails with that line's report
+// and leaves no temporary file beside its output.
+TEST(LineReader, ConversionOfAFileCutShortLeavesNoTemporaryFile) {
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / "mirtalon_cut";
+  std::filesystem::create_directories(dir);
+  const std::string path = (dir / "in.roz").string();
+  std::string line = "0";
+  for (int i = 1; i < 47; ++i)
+    line += " 0";
+  {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    for (int i = 0; i < 100; ++i)
+      out << line << "\r\n";
+  }
+  std::string report;
+  {
+    roz::LineReader reader(
+        std::make_unique<ShrinkingFile>(path, 10 * (line.size() + 2) + 20));
+    common::AtomicFile output((dir / "in.srj").string());
+    convert::Converter converter;
+    converter.document().StreamTo(&output);
+    try {
+      converter.ConvertLines(reader);
+      output.Commit();
+    } catch (const common::AppError& e) {
+      report = e.kind() + ": " + e.what() + " (line " +
+               std::to_string(e.input_line()) + ")";
+    }
+  }
+  EXPECT_EQ("EStringListError: List index (10) out of bounds (line 11)",
+            report);
+  EXPECT_EQ(Strings{"in.roz"}, tests::ListDirectory(dir.string()));
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

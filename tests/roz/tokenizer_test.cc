@@ -163,7 +163,37 @@ TEST(Tokenizer, AgreesWithTheRulesOnMadeUpLines) {
                 token.has_underscore)
           << "token " << i;
     }
-    ASSERT_EQ(ReferenceTokens(line), got);
+    std::vector<std::string> want = ReferenceTokens(line);
+    ASSERT_EQ(want, got);
+    // With a limit: the first tokens, the same, and no room for more.
+    const size_t limit = static_cast<size_t>(round % 6) + 1;
+    TokenList limited;
+    limited.Tokenize(line, limit);
+    got.resize(limited.size());
+    for (size_t i = 0; i < limited.size(); ++i)
+      got[i] = limited.At(i);
+    if (want.size() > limit)
+      want.resize(limit);
+    ASSERT_EQ(want, got);
+    ASSERT_LE(limited.capacity(), limit);
+  }
+}
+
+TEST(Tokenizer, BlockMasksAgreeWithThePlainOnes) {
+  static constexpr char kBytes[] = {' ', '\r', '\n',   '"',    '\'', '\0',
+                                    '_', 'a',  '\x80', '\xFF', '\t', '^'};
+  uint32_t state = 99;
+  for (int round = 0; round < 2000; ++round) {
+    char block[64];
+    for (char& ch : block) {
+      state = state * 1103515245u + 12345u;
+      ch = kBytes[(state >> 16) % sizeof kBytes];
+    }
+    const internal::BlockMasks want = internal::ClassifyScalar(block);
+    const internal::BlockMasks got = internal::Classify(block);
+    ASSERT_EQ(want.separators, got.separators);
+    ASSERT_EQ(want.special, got.special);
+    ASSERT_EQ(want.underscores, got.underscores);
   }
 }
 

@@ -154,6 +154,7 @@ namespace {
 
 int Main(int argc, char** argv) {
   base::PrepareConsole();
+  base::RemoveTemporaryFilesOnInterrupt();
   auto Application = std::make_unique<TMirtalon>(
       base::ExecutablePath(argc > 0 ? argv[0] : nullptr),
       base::CommandLineArguments(argc, argv));

@@ -28,19 +28,31 @@ struct FileError {
 /// failed. \a why is left alone when it gives true.
 bool FileExists(const std::string& path, FileError* why);
 
+/// How the temporary file of an AtomicFile is made.
+enum class Temporary {
+  /// One the system removes itself if the process dies, where it offers
+  /// such files (an unnamed file on Linux, a file marked for deletion on
+  /// Windows); a named one elsewhere.
+  kSelfRemoving,
+  /// Always a named file, removed by the program (also on an interrupt).
+  kNamed,
+};
+
 /// A file written in pieces that takes the place of its target only when
-/// it is complete: a new temporary file with a short name of its own in the
-/// target's directory, flushed and closed, then renamed over the target. On
-/// any failure, and when it is dropped without Commit, the temporary file is
-/// removed and an existing target stays exactly as it was. The replacement
-/// is faithful to what it replaces (common/replace_target.h): links at the
-/// target are written through, a target the user may not write is refused
-/// with the create error, and the new file keeps what the owner set.
+/// it is complete: a new temporary file in the target's directory, then
+/// renamed over the target. On any failure, and when it is dropped without
+/// Commit, the temporary file is removed and an existing target stays
+/// exactly as it was. While it lives, RemoveTemporaryFiles removes it too.
+/// The replacement is faithful to what it replaces (common/replace_target.h):
+/// links at the target are written through, a target the user may not write
+/// is refused with the create error, and the new file keeps what the owner
+/// set.
 class AtomicFile {
  public:
   /// Creates the temporary file for target \a path. A failure is kept and
   /// raised by Commit, so that the caller decides when it is reported.
-  explicit AtomicFile(std::string path);
+  explicit AtomicFile(std::string path,
+                      Temporary temporary = Temporary::kSelfRemoving);
   AtomicFile(const AtomicFile&) = delete;
   AtomicFile& operator=(const AtomicFile&) = delete;
   ~AtomicFile();
@@ -49,17 +61,25 @@ class AtomicFile {
   /// is raised by Commit.
   void Write(std::string_view data);
 
-  /// Closes the file and renames it over the target. Throws the first
+  /// Completes the file and renames it over the target. Throws the first
   /// failure: kCreateError "Unable to create file \"PATH\": SYSTEM TEXT"
   /// when the temporary file could not be created or the rename fails,
   /// kWriteError "Stream write error" when the data could not be written
-  /// whole.
+  /// whole or RemoveTemporaryFiles has removed the file. On Windows a
+  /// target held open elsewhere is tried again for about a second.
   void Commit();
 
  private:
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };
+
+/// Removes the temporary files of all live AtomicFiles, for a run that is
+/// being interrupted; none of them can be committed afterwards. On POSIX it
+/// is async-signal-safe: it only unlinks names prepared beforehand, and a
+/// name is never removed once it has become the target. On Windows it may
+/// run on another thread: it waits while a file is being renamed.
+void RemoveTemporaryFiles();
 
 /// Writes \a data to \a path through an AtomicFile.
 inline void WriteFileAtomically(const std::string& path,

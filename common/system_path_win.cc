@@ -16,26 +16,50 @@ const wchar_t* Wide(const std::u16string& text) {
   return reinterpret_cast<const wchar_t*>(text.c_str());
 }
 
+namespace {
+
+// The full path of \a wide; empty when the system cannot tell.
+std::u16string FullPath(const std::u16string& wide) {
+  const DWORD needed = GetFullPathNameW(Wide(wide), 0, nullptr, nullptr);
+  if (needed == 0) {
+    return std::u16string();
+  }
+  std::u16string full(needed, u'\0');
+  const DWORD length = GetFullPathNameW(
+      Wide(wide), needed, reinterpret_cast<wchar_t*>(full.data()), nullptr);
+  full.resize(length == 0 || length >= needed ? 0 : length);
+  return full;
+}
+
+}  // namespace
+
 std::u16string SystemPath(const std::string& path) {
   std::u16string wide = Utf8ToUtf16(path);
   if (wide.size() < MAX_PATH - 12 || wide.rfind(u"\\\\?\\", 0) == 0) {
     return wide;
   }
-  const DWORD needed = GetFullPathNameW(Wide(wide), 0, nullptr, nullptr);
-  if (needed == 0) {
-    return wide;
+  const std::u16string full = FullPath(wide);
+  if (full.empty() || full.rfind(u"\\\\?\\", 0) == 0) {
+    return full.empty() ? wide : full;
   }
-  std::u16string full(needed, u'\0');
-  const DWORD length = GetFullPathNameW(
-      Wide(wide), needed, reinterpret_cast<wchar_t*>(full.data()), nullptr);
-  if (length == 0 || length >= needed) {
-    return wide;
-  }
-  full.resize(length);
   if (full.rfind(u"\\\\", 0) == 0) {
     return u"\\\\?\\UNC\\" + full.substr(2);
   }
   return u"\\\\?\\" + full;
+}
+
+std::u16string NativePath(const std::string& path) {
+  std::u16string full = FullPath(Utf8ToUtf16(path));
+  if (full.empty()) {
+    full = Utf8ToUtf16(path);
+  }
+  if (full.rfind(u"\\\\?\\", 0) == 0) {
+    return u"\\??\\" + full.substr(4);
+  }
+  if (full.rfind(u"\\\\", 0) == 0) {
+    return u"\\??\\UNC\\" + full.substr(2);
+  }
+  return u"\\??\\" + full;
 }
 
 std::string DirectoryOf(const std::string& path) {

@@ -14,6 +14,10 @@ const wchar_t* Wide(const std::u16string& text);
 /// gets the "\\?\" form of its full path, which the limit does not bind.
 std::u16string SystemPath(const std::string& path);
 
+/// The full path of \a path in the system's native form ("\??\C:\..."),
+/// which a rename through a handle takes.
+std::u16string NativePath(const std::string& path);
+
 /// The directory part of \a path with its separator ("" for a bare name,
 /// "C:" for a drive-relative one).
 std::string DirectoryOf(const std::string& path);

@@ -6,12 +6,27 @@
 
 #include <climits>
 #include <cstdlib>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
 #include "app/base/platform.h"
+#include "common/file_system.h"
 
 namespace app::base {
+namespace {
+
+// Only async-signal-safe work: the paths to remove were prepared before the
+// files were named.
+void HandleInterrupt(int signal_number) {
+  common::RemoveTemporaryFiles();
+  // The default action, delivered once this handler returns, ends the
+  // process so that its caller sees the death it expects.
+  signal(signal_number, SIG_DFL);
+  raise(signal_number);
+}
+
+}  // namespace
 
 std::vector<std::string> CommandLineArguments(int argc, char** argv) {
   std::vector<std::string> args;
@@ -51,6 +66,19 @@ void PrepareConsole() {
 }
 
 unsigned long ConsoleProcessCount() { return 0; }
+
+void RemoveTemporaryFilesOnInterrupt() {
+  for (int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
+    struct sigaction previous;
+    if (sigaction(signal_number, nullptr, &previous) != 0 ||
+        previous.sa_handler == SIG_IGN)
+      continue;
+    struct sigaction action = {};
+    action.sa_handler = HandleInterrupt;
+    sigfillset(&action.sa_mask);
+    sigaction(signal_number, &action, nullptr);
+  }
+}
 
 }  // namespace app::base
 

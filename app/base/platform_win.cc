@@ -16,6 +16,7 @@
 
 #include "app/base/command_line.h"
 #include "app/base/platform.h"
+#include "common/file_system.h"
 #include "common/utf.h"
 
 namespace app::base {
@@ -46,6 +47,16 @@ void SetBinaryMode(FILE* stream, DWORD std_handle) {
   if (HasStandardHandle(std_handle) && fd >= 0) {
     _setmode(fd, _O_BINARY);
   }
+}
+
+// Runs on a thread of its own. Returning FALSE hands the event on to the
+// system's handler, which ends the process as it would have.
+BOOL WINAPI HandleConsoleEvent(DWORD event) {
+  if (event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT ||
+      event == CTRL_CLOSE_EVENT) {
+    common::RemoveTemporaryFiles();
+  }
+  return FALSE;
 }
 
 }  // namespace
@@ -102,6 +113,10 @@ unsigned long ConsoleProcessCount() {
   // With room for one, the call still gives the whole count.
   DWORD process = 0;
   return GetConsoleProcessList(&process, 1);
+}
+
+void RemoveTemporaryFilesOnInterrupt() {
+  SetConsoleCtrlHandler(HandleConsoleEvent, TRUE);
 }
 
 }  // namespace app::base

@@ -79,6 +79,14 @@ class FileSystemTest : public ::testing::Test {
   std::vector<std::string> List(const std::string& name) const {
     return tests::ListDirectory(Path(name));
   }
+  // True when the directory's file system has unnamed files.
+  bool UnnamedFilesOffered() const {
+    const int fd = open(dir_.c_str(), O_TMPFILE | O_WRONLY, 0600);
+    if (fd < 0)
+      return false;
+    close(fd);
+    return true;
+  }
 
   std::string dir_;
 };
@@ -205,6 +213,85 @@ TEST_F(FileSystemTest, ReadOnlyDirectoryKeepsExistingFile) {
             error);
   EXPECT_EQ("old\r\n", Read("ro/plan.srj"));
   EXPECT_EQ(std::vector<std::string>{"plan.srj"}, List("ro"));
+}
+
+// The names in the directory while each kind of temporary file is written:
+// an unnamed file shows none, a named one its short name.
+TEST_F(FileSystemTest, TemporaryFileKinds) {
+  const bool unnamed_offered = UnnamedFilesOffered();
+  const struct {
+    Temporary temporary;
+    size_t names_while_written;
+  } kCases[] = {
+      {Temporary::kSelfRemoving, unnamed_offered ? 1u : 2u},
+      {Temporary::kNamed, 2},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(static_cast<int>(c.temporary));
+    Write("plan.srj", "old\r\n");
+    {
+      AtomicFile file(Path("plan.srj"), c.temporary);
+      file.Write("new\r\n");
+      const std::vector<std::string> names = List(".");
+      ASSERT_EQ(c.names_while_written, names.size());
+      if (names.size() == 2) {
+        EXPECT_EQ(".mrj", names[0].substr(0, 4));
+      }
+      file.Commit();
+    }
+    EXPECT_EQ("new\r\n", Read("plan.srj"));
+    EXPECT_EQ(std::vector<std::string>{"plan.srj"}, List("."));
+  }
+}
+
+// What an interrupt does to a live file, called directly: the temporary file
+// is gone, the file can no longer be committed, the target stays.
+TEST_F(FileSystemTest, RemoveTemporaryFilesLeavesTheTarget) {
+  for (Temporary temporary : {Temporary::kSelfRemoving, Temporary::kNamed}) {
+    SCOPED_TRACE(static_cast<int>(temporary));
+    Write("plan.srj", "old\r\n");
+    {
+      AtomicFile committed(Path("done.srj"), temporary);
+      committed.Commit();
+      AtomicFile file(Path("plan.srj"), temporary);
+      file.Write("new\r\n");
+      RemoveTemporaryFiles();
+      EXPECT_EQ((std::vector<std::string>{"done.srj", "plan.srj"}), List("."));
+      EXPECT_EQ("EWriteError: Stream write error",
+                ErrorOf([&] { file.Commit(); }));
+    }
+    EXPECT_EQ("old\r\n", Read("plan.srj"));
+    EXPECT_EQ((std::vector<std::string>{"done.srj", "plan.srj"}), List("."));
+    ASSERT_EQ(0, unlink(Path("done.srj").c_str()));
+  }
+}
+
+// A process killed outright cannot clean up: the unnamed file goes with it.
+TEST_F(FileSystemTest, KilledWriterLeavesNothing) {
+  if (!UnnamedFilesOffered())
+    GTEST_SKIP() << "no unnamed files on this file system";
+  Write("plan.srj", "old\r\n");
+  int ready[2];
+  ASSERT_EQ(0, pipe(ready));
+  const pid_t pid = fork();
+  if (pid == 0) {
+    AtomicFile file(Path("plan.srj"));
+    file.Write("new\r\n");
+    ssize_t ignored = write(ready[1], "w", 1);
+    (void)ignored;
+    pause();
+    _exit(1);
+  }
+  close(ready[1]);
+  char byte;
+  ASSERT_EQ(1, read(ready[0], &byte, 1));
+  close(ready[0]);
+  kill(pid, SIGKILL);
+  int status = 0;
+  ASSERT_EQ(pid, waitpid(pid, &status, 0));
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+  EXPECT_EQ("old\r\n", Read("plan.srj"));
+  EXPECT_EQ(std::vector<std::string>{"plan.srj"}, List("."));
 }
 
 }  // namespace

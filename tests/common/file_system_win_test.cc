@@ -3,11 +3,15 @@
 // the classic length limit, replacing and keeping an existing target.
 #ifdef _WIN32
 
+#include "common/file_system_win.h"
+
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <chrono>
 #include <cstdint>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "common/error.h"
@@ -247,6 +251,94 @@ TEST_F(WinFileSystemTest, PathsPastTheClassicLengthLimit) {
   common::WriteFileAtomically(target, "again\r\n");
   EXPECT_EQ("again\r\n", common::ReadFile(target));
   EXPECT_EQ(std::vector<std::string>{"plan.srj"}, List(relative));
+}
+
+// A target held open elsewhere for a moment: the save waits for it.
+TEST_F(WinFileSystemTest, SaveWaitsForATargetHeldOpenForAMoment) {
+  Write("plan.srj", "old\r\n");
+  HANDLE held =
+      CreateFileW(W(Long(Path("plan.srj"))), GENERIC_READ, FILE_SHARE_READ,
+                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(INVALID_HANDLE_VALUE, held);
+  std::thread viewer([held] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    CloseHandle(held);
+  });
+  const std::string error = ErrorOf(
+      [&] { common::WriteFileAtomically(Path("plan.srj"), "new\r\n"); });
+  viewer.join();
+  EXPECT_EQ("no error", error);
+  EXPECT_EQ("new\r\n", common::ReadFile(Path("plan.srj")));
+  EXPECT_EQ(std::vector<std::string>{"plan.srj"}, List(""));
+}
+
+// What Ctrl+C or a closed console window does to a live file, called
+// directly: nothing of it is left, it cannot be committed, the target stays;
+// a file committed already is left alone.
+TEST_F(WinFileSystemTest, RemoveTemporaryFilesLeavesTheTarget) {
+  for (common::Temporary temporary :
+       {common::Temporary::kSelfRemoving, common::Temporary::kNamed}) {
+    SCOPED_TRACE(static_cast<int>(temporary));
+    Write("plan.srj", "old\r\n");
+    {
+      common::AtomicFile committed(Path("done.srj"), temporary);
+      committed.Write("done\r\n");
+      committed.Commit();
+      common::AtomicFile file(Path("plan.srj"), temporary);
+      file.Write("new\r\n");
+      common::RemoveTemporaryFiles();
+      EXPECT_EQ("EWriteError: Stream write error",
+                ErrorOf([&] { file.Commit(); }));
+    }
+    EXPECT_EQ("old\r\n", common::ReadFile(Path("plan.srj")));
+    EXPECT_EQ("done\r\n", common::ReadFile(Path("done.srj")));
+    EXPECT_EQ((std::vector<std::string>{"done.srj", "plan.srj"}), List(""));
+    DeleteFileW(W(Long(Path("done.srj"))));
+  }
+}
+
+// A rename that a fake file system refuses a given number of times.
+struct FakeRename {
+  int refusals;
+  unsigned long refusal;
+  int calls = 0;
+  std::vector<unsigned long> pauses;
+
+  unsigned long Run() {
+    return common::RenameRetryingWhileHeld(
+        [this] { return calls++ < refusals ? refusal : 0ul; },
+        [this](unsigned long ms) { pauses.push_back(ms); });
+  }
+};
+
+TEST(RenameRetryingWhileHeld, Cases) {
+  const std::vector<unsigned long> all = {10, 20, 40, 80, 160, 250, 250, 190};
+  static const struct {
+    int refusals;
+    unsigned long refusal;
+    unsigned long want;
+    int want_calls;
+  } kCases[] = {
+      {0, ERROR_SHARING_VIOLATION, 0, 1},
+      {1, ERROR_SHARING_VIOLATION, 0, 2},
+      {3, ERROR_ACCESS_DENIED, 0, 4},
+      {8, ERROR_SHARING_VIOLATION, 0, 9},  // the last try succeeds
+      {9, ERROR_SHARING_VIOLATION, ERROR_SHARING_VIOLATION, 9},
+      {100, ERROR_ACCESS_DENIED, ERROR_ACCESS_DENIED, 9},
+      // Anything else is reported at once.
+      {100, ERROR_PATH_NOT_FOUND, ERROR_PATH_NOT_FOUND, 1},
+      {100, ERROR_DISK_FULL, ERROR_DISK_FULL, 1},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(std::to_string(c.refusals) + " x " +
+                 std::to_string(c.refusal));
+    FakeRename rename{c.refusals, c.refusal, 0, {}};
+    EXPECT_EQ(c.want, rename.Run());
+    EXPECT_EQ(c.want_calls, rename.calls);
+    EXPECT_EQ(std::vector<unsigned long>(all.begin(),
+                                         all.begin() + (c.want_calls - 1)),
+              rename.pauses);
+  }
 }
 
 }  // namespace

@@ -245,6 +245,8 @@ RunResult E2eTest::Run(const std::vector<std::string>& args,
         _exit(126);
     }
     signal(SIGPIPE, SIG_DFL);
+    for (int signal_number : options.ignored_signals)
+      signal(signal_number, SIG_IGN);
     execvp(argv[0], argv.data());
     _exit(127);
   }
@@ -340,6 +342,8 @@ RunResult E2eTest::Run(const std::vector<std::string>& args,
         }
       }
     }
+    if (options.while_running)
+      options.while_running(pid, result.out);
     if (in_pipe[1] >= 0 && !to_write.empty() && !input_held) {
       ssize_t n = write(in_pipe[1], to_write.data(), to_write.size());
       if (n > 0)

@@ -4,7 +4,9 @@
 #define TESTS_E2E_HARNESS_H_
 
 #include <gtest/gtest.h>
+#include <sys/types.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -51,6 +53,11 @@ struct RunOptions {
   std::string hold_input_until;
   /// A run that takes longer fails the test and is killed.
   int timeout_ms = 120000;
+  /// Signals the program starts with ignored, as nohup leaves SIGHUP.
+  std::vector<int> ignored_signals;
+  /// Called about every 10 ms while the program runs, with its process id
+  /// and what it has written to standard output so far.
+  std::function<void(pid_t pid, const std::string& out)> while_running;
 };
 
 /// A fresh temporary directory per test, removed after it.

@@ -37,7 +37,7 @@ void NormaliseSpeed(Value& value) {
 
 void RaiseFirstLetter(Value& name) {
   if (!name.empty() && name[0] >= 'a' && name[0] <= 'z') {
-    std::string& text = name.Own();
+    const std::span<char> text = name.Own();
     text[0] = static_cast<char>(text[0] - 'a' + 'A');
   }
 }

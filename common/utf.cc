@@ -14,7 +14,6 @@ namespace {
 
 constexpr uint32_t kReplacement = 0xFFFD;
 
-
 // A shift-based automaton over the bytes of UTF-8: each state is a bit
 // offset, and the row of a byte holds at each state's offset the offset of
 // the state that follows. The states after a lead byte restrict the next

@@ -1,15 +1,18 @@
 #include "common/utf.h"
 
 #include <array>
+#include <bit>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace common {
 
 namespace {
 
 constexpr uint32_t kReplacement = 0xFFFD;
-
-constexpr uint64_t kHighBits = 0x8080808080808080ULL;
 
 // A shift-based automaton over the bytes of UTF-8: each state is a bit
 // offset, and the row of a byte holds at each state's offset the offset of
@@ -187,30 +190,47 @@ bool Utf8Check::Add(std::string_view piece) {
   const size_t size = piece.size();
   uint64_t state = state_;
   size_t i = 0;
-  // Timetables are mostly ASCII: between characters, 16 bytes of it are
-  // passed at once; the automaton takes the blocks with other bytes.
+#if defined(__SSE2__)
+  // Timetables are mostly ASCII: 16 bytes are looked at together, and only
+  // their bytes of 0x80 or above go through the automaton. A run of ASCII
+  // between them steps it as one space would: it ends a character or fails.
+  constexpr unsigned kSpace = ' ';
   while (i + 16 <= size) {
-    uint64_t a;
-    uint64_t b;
-    std::memcpy(&a, s + i, 8);
-    std::memcpy(&b, s + i + 8, 8);
-    if (state == kAccept && ((a | b) & kHighBits) == 0) {
-      i += 16;
-      continue;
+    unsigned high = static_cast<unsigned>(_mm_movemask_epi8(
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i))));
+    unsigned next = 0;  // the first byte of the block not taken yet
+    while (high != 0) {
+      const unsigned j = static_cast<unsigned>(std::countr_zero(high));
+      if (j != next) {
+        state = kDfa[kSpace] >> (state & 63);
+      }
+      state = kDfa[s[i + j]] >> (state & 63);
+      next = j + 1;
+      high &= high - 1;
     }
-    for (const size_t end = i + 16; i < end; ++i)
-      state = kDfa[s[i]] >> (state & 63);
+    if (next != 16) {
+      state = kDfa[kSpace] >> (state & 63);
+    }
     state &= 63;
     // The error state holds, so it is enough to test for it once a block.
     if (state == kError) {
       state_ = state;
       return false;
     }
+    i += 16;
   }
+#endif
   for (; i < size; ++i)
     state = kDfa[s[i]] >> (state & 63);
   state_ = state & 63;
   return state_ != kError;
+}
+
+bool IsValidUtf8Scalar(std::string_view text) {
+  uint64_t state = kAccept;
+  for (const char c : text)
+    state = (kDfa[static_cast<unsigned char>(c)] >> state) & 63;
+  return state == kAccept;
 }
 
 bool Utf8Check::Complete() const { return state_ == kAccept; }

@@ -15,6 +15,9 @@ void AppendUtf8(uint32_t cp, std::string& out);
 /// nothing above U+10FFFF. Pure ASCII and the empty text are valid.
 bool IsValidUtf8(std::string_view text);
 
+/// The same a byte at a time; the tests hold it against Utf8Check.
+bool IsValidUtf8Scalar(std::string_view text);
+
 /// The same check for text given in pieces, which may cut a character.
 class Utf8Check {
  public:

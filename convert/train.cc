@@ -37,7 +37,7 @@ void NormaliseSpeed(Value& value) {
 
 void RaiseFirstLetter(Value& name) {
   if (!name.empty() && name[0] >= 'a' && name[0] <= 'z') {
-    std::string& text = name.Own();
+    const std::span<char> text = name.Own();
     text[0] = static_cast<char>(text[0] - 'a' + 'A');
   }
 }
@@ -53,10 +53,13 @@ void CompleteTime(Value& time) {
 }
 
 // Kept out of line so that the common path saves no registers.
+// \a token holds a "_", so it is not "none": it is copied and its "_"
+// become spaces in place.
 [[gnu::noinline]] void DecodeOwn(std::string_view token, Value& field) {
-  // Made its own and empty first: the decoding replaces the whole value.
-  field = std::string_view();
-  roz::DECSTR(token, field.Own());
+  field = token;
+  for (char& ch : field.Own()) {
+    ch = ch == '_' ? ' ' : ch;
+  }
 }
 
 // Decodes column \a index into \a field. A value with no "_" that is not

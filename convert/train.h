@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -18,9 +19,22 @@ namespace convert {
 /// is read.
 class Value {
  public:
+  Value() = default;
+  // A copy refers to its own storage, not to that of the original.
+  Value(const Value& other) { *this = other; }
+  Value& operator=(const Value& other) {
+    if (other.owned_) {
+      *this = other.view();
+    } else {
+      Refer(other.view());
+    }
+    return *this;
+  }
+
   /// Stores a copy of \a text.
   Value& operator=(std::string_view text) {
     storage_.assign(text);
+    view_ = storage_;
     owned_ = true;
     return *this;
   }
@@ -33,40 +47,33 @@ class Value {
     owned_ = false;
   }
 
-  /// Makes the value its own copy and returns that copy for changing. A
-  /// view is copied, so the line it refers to must still be there.
-  std::string& Own() {
+  /// Makes the value its own copy and returns its bytes for changing in
+  /// place. A view is copied, so the line it refers to must still be there.
+  std::span<char> Own() {
     if (!owned_) {
-      storage_.assign(view_);
-      owned_ = true;
+      *this = view_;
     }
-    return storage_;
+    return std::span<char>(storage_.data(), view_.size());
   }
 
-  std::string_view view() const {
-    return owned_ ? std::string_view(storage_) : view_;
-  }
-  operator std::string_view() const { return view(); }
+  // The view is kept on the storage while the value is its own, so that
+  // reading a value never asks which of the two holds it.
+  std::string_view view() const { return view_; }
+  operator std::string_view() const { return view_; }
 
-  const char* data() const { return view().data(); }
-  bool empty() const { return view().empty(); }
-  size_t size() const { return view().size(); }
-  char operator[](size_t i) const { return view()[i]; }
-  char back() const { return view().back(); }
+  const char* data() const { return view_.data(); }
+  bool empty() const { return view_.empty(); }
+  size_t size() const { return view_.size(); }
+  char operator[](size_t i) const { return view_[i]; }
+  char back() const { return view_.back(); }
 
   void clear() { Refer(std::string_view()); }
 
   /// Keeps the first \a size bytes.
-  void Cut(size_t size) {
-    if (owned_) {
-      storage_.resize(size);
-    } else {
-      view_ = view_.substr(0, size);
-    }
-  }
+  void Cut(size_t size) { view_ = view_.substr(0, size); }
 
   friend bool operator==(const Value& a, std::string_view b) {
-    return a.view() == b;
+    return a.view_ == b;
   }
 
  private:

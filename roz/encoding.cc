@@ -4,6 +4,10 @@
 #include <bit>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace roz {
 
 namespace {
@@ -75,15 +79,44 @@ std::string Cp1250ToUtf8(std::string_view text) {
   return out;
 }
 
+size_t Cp1250ToUtf8Scalar(std::string_view text, char* out) {
+  char* p = out;
+  for (const char c : text) {
+    const Utf8Form& form = kForms[static_cast<unsigned char>(c)];
+    std::memcpy(p, form.bytes, 4);
+    p += form.size;
+  }
+  return static_cast<size_t>(p - out);
+}
+
 size_t Cp1250ToUtf8(std::string_view text, char* out) {
   const auto* in = reinterpret_cast<const unsigned char*>(text.data());
   const size_t size = text.size();
-  // Timetables are mostly ASCII, which goes a word at a time: the ASCII
-  // bytes before a letter are copied with the whole word, the letter goes
-  // through the table. Every write stays within the room asked of the
-  // caller: 8 bytes are written only where 8 bytes of input are left.
+  // Timetables are mostly ASCII, which goes 16 bytes (or a word) at a time:
+  // the ASCII bytes before a letter are copied with the whole block, the
+  // letter goes through the table. Every write stays within the room asked
+  // of the caller: a block is written only where a block of input is left.
   char* p = out;
   size_t i = 0;
+#if defined(__SSE2__)
+  while (i + 16 <= size) {
+    const __m128i block =
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p), block);
+    const unsigned high = static_cast<unsigned>(_mm_movemask_epi8(block));
+    if (high == 0) {
+      p += 16;
+      i += 16;
+      continue;
+    }
+    const size_t ascii = static_cast<size_t>(std::countr_zero(high));
+    p += ascii;
+    i += ascii;
+    const Utf8Form& form = kForms[in[i++]];
+    std::memcpy(p, form.bytes, 4);
+    p += form.size;
+  }
+#endif
   if constexpr (std::endian::native == std::endian::little) {
     while (i + 8 <= size) {
       uint64_t word;
@@ -103,12 +136,8 @@ size_t Cp1250ToUtf8(std::string_view text, char* out) {
       p += form.size;
     }
   }
-  for (; i < size; ++i) {
-    const Utf8Form& form = kForms[in[i]];
-    std::memcpy(p, form.bytes, 4);
-    p += form.size;
-  }
-  return static_cast<size_t>(p - out);
+  const std::string_view rest(text.data() + i, size - i);
+  return static_cast<size_t>(p - out) + Cp1250ToUtf8Scalar(rest, p);
 }
 
 }  // namespace roz

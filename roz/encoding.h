@@ -20,6 +20,9 @@ std::string Cp1250ToUtf8(std::string_view text);
 /// \a text and 3 more. Returns the number of bytes written.
 size_t Cp1250ToUtf8(std::string_view text, char* out);
 
+/// The same a byte at a time; the tests hold the two against each other.
+size_t Cp1250ToUtf8Scalar(std::string_view text, char* out);
+
 }  // namespace roz
 
 #endif  // ROZ_ENCODING_H_

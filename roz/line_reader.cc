@@ -93,6 +93,9 @@ bool LineReader::Fill() {
     std::memmove(buffer_.get(), buffer_.get() + pos_, end_ - pos_);
     end_ -= pos_;
     scan_ = scan_ > pos_ ? scan_ - pos_ : 0;
+    if (cut_ != kNoCut) {
+      cut_ -= pos_;
+    }
     raw_line_ = std::string_view();
     pos_ = 0;
   }
@@ -163,11 +166,36 @@ void LineReader::SkipBlankLines() {
   }
 }
 
+void LineReader::TryCut() {
+  const std::string_view unfinished(buffer_.get() + pos_, end_ - pos_);
+  values_.Tokenize(unfinished, values_needed_);
+  if (values_needed_ == 0 || values_.size() < values_needed_) {
+    return;
+  }
+  // The last value needed must be followed by a separator here, or the rest
+  // of it may still be to come.
+  const std::string_view last = values_.At(values_needed_ - 1);
+  const size_t cut =
+      static_cast<size_t>(last.data() + last.size() - buffer_.get());
+  if (cut < end_) {
+    cut_ = cut;
+    tail_check_ = common::Utf8Check();
+  }
+}
+
+void LineReader::DropTail(size_t end) {
+  if (text_ == Text::kUndecided &&
+      !tail_check_.Add(std::string_view(buffer_.get() + cut_, end - cut_))) {
+    text_ = Text::kCp1250;
+  }
+}
+
 bool LineReader::Next(std::string_view& line) {
   if (!started_) {
     Start();
   }
   provisional_ = false;
+  cut_line_ = false;
   TakeLineFeed();
   if (scan_ < pos_) {
     scan_ = pos_;
@@ -178,6 +206,16 @@ bool LineReader::Next(std::string_view& line) {
     if (q < end_) {
       break;
     }
+    // A line that fills the buffer is kept only as far as its values needed,
+    // when they are all there: the buffer need not grow for the rest.
+    if (cut_ == kNoCut && values_needed_ != SIZE_MAX &&
+        end_ - pos_ + kLeastRoom > capacity_) {
+      TryCut();
+    }
+    if (cut_ != kNoCut) {
+      DropTail(end_);
+      end_ = cut_;
+    }
     scan_ = end_;
     if (!Fill()) {
       if (pos_ == end_) {
@@ -187,7 +225,17 @@ bool LineReader::Next(std::string_view& line) {
       break;
     }
   }
-  raw_line_ = std::string_view(buffer_.get() + pos_, q - pos_);
+  size_t line_end = q;
+  if (cut_ != kNoCut) {
+    DropTail(q);
+    if (text_ == Text::kUndecided && !tail_check_.Complete()) {
+      text_ = Text::kCp1250;
+    }
+    line_end = cut_;
+    cut_ = kNoCut;
+    cut_line_ = true;
+  }
+  raw_line_ = std::string_view(buffer_.get() + pos_, line_end - pos_);
   if (q < end_) {
     if (buffer_.get()[q] == '\r') {
       if (q + 1 < end_) {
@@ -248,12 +296,18 @@ std::string_view LineReader::Settle() {
   }
   provisional_ = false;
   // Every line before this one was ASCII, which reads the same either way:
-  // the check starts at this line.
+  // the check starts at this line. Of a cut line, the part passed over was
+  // checked as it went by.
   common::Utf8Check check;
-  const char* const from =
+  const char* from =
       raw_line_.empty() ? buffer_.get() + pos_ : raw_line_.data();
-  bool valid = check.Add(
-      std::string_view(from, static_cast<size_t>(buffer_.get() + end_ - from)));
+  bool valid = true;
+  if (cut_line_) {
+    valid = common::IsValidUtf8(raw_line_);
+    from = buffer_.get() + pos_;
+  }
+  valid = valid && check.Add(std::string_view(
+                       from, static_cast<size_t>(buffer_.get() + end_ - from)));
   if (valid && !end_of_file_ && source_ != nullptr) {
     // The rest of the file is read ahead and the source set back, or, when
     // it cannot go back (a pipe), kept to be handed on later.
@@ -296,6 +350,8 @@ void LineReader::Close() {
   held_ = std::string();
   held_pos_ = 0;
   raw_line_ = std::string_view();
+  cut_ = kNoCut;
+  cut_line_ = false;
   end_of_file_ = true;
 }
 

@@ -50,9 +50,11 @@ class LineReader {
   /// come many in a row, counting them. Optional: Next hands them out too.
   void SkipBlankLines();
 
-  /// Brings a long line of Windows-1250 to UTF-8 only as far as its first
-  /// \a count values (its values are the same either way): what follows
-  /// them is then not handed out. By default lines are handed out whole.
+  /// Hands out a long line only as far as its first \a count values (its
+  /// values are the same either way): a line too long for the buffer is
+  /// kept only that far and the rest of it passed over (still checked for
+  /// the encoding while that is open), and a long line of Windows-1250 is
+  /// converted only that far. By default lines are handed out whole.
   void set_values_needed(size_t count) { values_needed_ = count; }
 
   /// Number (from 1) of the line handed out last.
@@ -82,6 +84,8 @@ class LineReader {
   void Grow();
   size_t ReadSource(char* data, size_t size);
   void TakeLineFeed();
+  void TryCut();
+  void DropTail(size_t end);
   std::string_view Decode(std::string_view raw);
 
   std::unique_ptr<common::ByteSource> source_;
@@ -107,6 +111,15 @@ class LineReader {
   std::string_view raw_line_;  // the last line as read
   bool provisional_ = false;
 
+  // A line too long for the buffer whose values needed are all in it is
+  // kept only up to cut_; the bytes after it are dropped as they are read.
+  // While the encoding is open they go through tail_check_: a byte there
+  // that is not UTF-8 settles the file as Windows-1250 at once. cut_line_:
+  // the last line handed out was cut.
+  static constexpr size_t kNoCut = SIZE_MAX;
+  size_t cut_ = kNoCut;
+  bool cut_line_ = false;
+  common::Utf8Check tail_check_;
   // UTF-16 text is read into pieces_ and decoded into the buffer.
   std::unique_ptr<common::Utf16Decoder> utf16_;
   std::unique_ptr<char[]> pieces_;

@@ -44,7 +44,10 @@ BlockMasks ClassifyScalar(const char* p) {
 
 #if defined(__SSE2__)
 
-BlockMasks Classify(const char* p) {
+namespace {
+
+// Every mask exactly, for a block that holds a byte below 0x0E or a quote.
+[[gnu::noinline]] BlockMasks ClassifyRare(const char* p) {
   const __m128i space = _mm_set1_epi8(' ');
   const __m128i cr = _mm_set1_epi8('\r');
   const __m128i lf = _mm_set1_epi8('\n');
@@ -72,6 +75,42 @@ BlockMasks Classify(const char* p) {
                      << shift;
   }
   return m;
+}
+
+}  // namespace
+
+// Quotes, NUL, CR and LF are rare in a line: the block is first classified
+// by its spaces and "_" only, and all at once looked at for those bytes
+// (every byte below 0x0E counts, a tab among them); only a block that holds
+// one is classified again in full.
+BlockMasks Classify(const char* p) {
+  const __m128i space = _mm_set1_epi8(' ');
+  const __m128i underscore = _mm_set1_epi8('_');
+  const __m128i quote = _mm_set1_epi8('"');
+  const __m128i apostrophe = _mm_set1_epi8('\'');
+  const __m128i below = _mm_set1_epi8(0x0D);
+  __m128i rare = _mm_setzero_si128();
+  uint64_t separators = 0;
+  uint64_t underscores = 0;
+  for (int i = 0; i < 4; ++i) {
+    const __m128i v =
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
+    rare = _mm_or_si128(
+        rare, _mm_or_si128(_mm_cmpeq_epi8(_mm_min_epu8(v, below), v),
+                           _mm_or_si128(_mm_cmpeq_epi8(v, quote),
+                                        _mm_cmpeq_epi8(v, apostrophe))));
+    const int shift = 16 * i;
+    separators |= uint64_t{static_cast<uint16_t>(
+                      _mm_movemask_epi8(_mm_cmpeq_epi8(v, space)))}
+                  << shift;
+    underscores |= uint64_t{static_cast<uint16_t>(
+                       _mm_movemask_epi8(_mm_cmpeq_epi8(v, underscore)))}
+                   << shift;
+  }
+  if (_mm_movemask_epi8(rare) != 0) [[unlikely]] {
+    return ClassifyRare(p);
+  }
+  return BlockMasks{separators, 0, underscores};
 }
 
 #else

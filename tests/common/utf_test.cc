@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 
 namespace {
@@ -103,6 +104,32 @@ TEST(IsValidUtf8, CharactersAcrossLongRuns) {
     std::string broken = text;
     broken[shift + 64] = 'x';
     EXPECT_FALSE(common::IsValidUtf8(broken));
+  }
+}
+
+// Random text of ASCII, continuation and lead bytes, checked in random
+// pieces, against the plain check of the whole.
+TEST(Utf8Check, AgreesWithThePlainCheckOnRandomText) {
+  static const char kBytes[] = {'a',    ' ',    '\x80', '\x82', '\x9F',
+                                '\xA0', '\xBF', '\xC2', '\xC5', '\xE0',
+                                '\xE2', '\xED', '\xF0', '\xF4', '\xF5'};
+  std::mt19937 random(5);
+  for (int round = 0; round < 3000; ++round) {
+    std::string text(random() % 100, 'a');
+    const size_t ascii_weight = random() % 8;
+    for (char& c : text) {
+      const size_t k = random() % (sizeof kBytes + ascii_weight);
+      c = k < sizeof kBytes ? kBytes[k] : 'a';
+    }
+    SCOPED_TRACE(testing::PrintToString(text));
+    common::Utf8Check check;
+    bool valid = true;
+    for (size_t from = 0; from < text.size();) {
+      const size_t n = 1 + random() % 40;
+      valid = check.Add(std::string_view(text).substr(from, n)) && valid;
+      from += n;
+    }
+    ASSERT_EQ(common::IsValidUtf8Scalar(text), valid && check.Complete());
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -87,6 +88,29 @@ TEST(Cp1250ToUtf8, MatchesTheCodePointOfEveryByte) {
     }
   }
   EXPECT_EQ("", roz::Cp1250ToUtf8(""));
+}
+
+// Random text of ASCII and upper bytes, held against the plain conversion
+// at every start and length.
+TEST(Cp1250ToUtf8, AgreesWithThePlainConversionOnRandomText) {
+  std::mt19937 random(11);
+  for (int round = 0; round < 200; ++round) {
+    std::string text(random() % 80, ' ');
+    const auto high_every = 1 + random() % 20;
+    for (char& c : text) {
+      c = static_cast<char>(random() % high_every == 0 ? 0x80 + random() % 128
+                                                       : random() % 128);
+    }
+    SCOPED_TRACE(testing::PrintToString(text));
+    for (size_t from = 0; from <= text.size(); ++from) {
+      const std::string_view piece = std::string_view(text).substr(from);
+      std::string want(3 * piece.size() + 3, '\0');
+      want.resize(roz::Cp1250ToUtf8Scalar(piece, want.data()));
+      std::string got(3 * piece.size() + 3, '\0');
+      got.resize(roz::Cp1250ToUtf8(piece, got.data()));
+      ASSERT_EQ(want, got);
+    }
+  }
 }
 
 TEST(Cp1250ToCodePoint, Landmarks) {

@@ -210,6 +210,43 @@ TEST(LineReader, UnusualShapesKeepTheBuffersSmall) {
   ASSERT_TRUE(reader->Next(line));
   EXPECT_EQ("\xC5\x82 x v", reader->Settle());
   EXPECT_EQ(4096u, reader->converted_capacity());
+  EXPECT_EQ(roz::LineReader::kPieceSize, reader->buffer_capacity());
+}
+
+// A line longer than the buffer is kept only as far as its values needed;
+// the rest is passed over without the buffer growing, but still decides the
+// encoding of the file.
+TEST(LineReader, LongLineKeptAsFarAsItsValues) {
+  std::string tail;
+  while (tail.size() < 3 * roz::LineReader::kPieceSize)
+    tail += " \xC5\x82\xE2\x82\xAC v";
+  static const struct {
+    const char* name;
+    std::string bytes;
+    Strings want;
+  } kCases[] = {
+      {"UTF-8 passed over",
+       "a b c" + tail + "\r\nx \xC5\x82\n",
+       {"a b c", "x \xC5\x82"}},
+      {"Windows-1250 passed over",
+       "a b c" + tail + "\xB3\rx \xC5\x82\n",
+       {"a b c", "x \xC4\xB9\xE2\x80\x9A"}},
+      {"a character cut at the end",
+       "a b c" + tail + "\xC5\nx \xC5\x82",
+       {"a b c", "x \xC4\xB9\xE2\x80\x9A"}},
+      {"the last line", "\xB3 b c" + tail, {"\xC5\x82 b c"}},
+      {"a quote across the values", "a 'b c' d" + tail + "\n", {"a 'b c' d"}},
+  };
+  for (const auto& c : kCases) {
+    for (const size_t piece : {size_t{4096}, size_t{65537}, SIZE_MAX}) {
+      SCOPED_TRACE(std::string(c.name) + " piece " + std::to_string(piece));
+      auto reader = roz::ReaderOf(c.bytes, piece);
+      reader->set_values_needed(3);
+      EXPECT_EQ(c.want, roz::Lines(*reader));
+      EXPECT_EQ(static_cast<int64_t>(c.want.size()), reader->number());
+      EXPECT_EQ(roz::LineReader::kPieceSize, reader->buffer_capacity());
+    }
+  }
 }
 
 // A file that another program cuts short while it is read.

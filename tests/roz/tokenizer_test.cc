@@ -180,15 +180,23 @@ TEST(Tokenizer, AgreesWithTheRulesOnMadeUpLines) {
 }
 
 TEST(Tokenizer, BlockMasksAgreeWithThePlainOnes) {
-  static constexpr char kBytes[] = {' ', '\r', '\n',   '"',    '\'', '\0',
-                                    '_', 'a',  '\x80', '\xFF', '\t', '^'};
+  // The first six are common in lines; the others make a block rare.
+  static constexpr char kBytes[] = {' ',  '_',  'a',    '\x80', '\xFF',
+                                    '^',  '\r', '\n',   '"',    '\'',
+                                    '\0', '\t', '\x0D', '\x0E', '\x01'};
   uint32_t state = 99;
-  for (int round = 0; round < 2000; ++round) {
+  const auto next = [&state](uint32_t n) {
+    state = state * 1103515245u + 12345u;
+    return (state >> 16) % n;
+  };
+  for (int round = 0; round < 3000; ++round) {
     char block[64];
-    for (char& ch : block) {
-      state = state * 1103515245u + 12345u;
-      ch = kBytes[(state >> 16) % sizeof kBytes];
-    }
+    // Common bytes only, or with one other byte somewhere, or any.
+    const uint32_t kinds = round % 3 == 2 ? sizeof kBytes : 6;
+    for (char& ch : block)
+      ch = kBytes[next(kinds)];
+    if (round % 3 == 1)
+      block[next(64)] = kBytes[6 + next(sizeof kBytes - 6)];
     const internal::BlockMasks want = internal::ClassifyScalar(block);
     const internal::BlockMasks got = internal::Classify(block);
     ASSERT_EQ(want.separators, got.separators);

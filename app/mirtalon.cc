@@ -35,8 +35,7 @@ void ConvertFile(std::string FNAME) {
   // A run with one argument has tested it before; then this test passes.
   common::FileError why;
   if (!common::FileExists(FNAME, &why)) {
-    throw common::AppError(common::kOpenError, "Unable to open file \"" +
-                                                   FNAME + "\": " + why.text);
+    common::ThrowOpenError(FNAME, why.text);
   }
   {
     // The input is opened here and read a piece at a time while its lines

@@ -5,6 +5,11 @@
 
 namespace common {
 
+void ThrowOpenError(const std::string& path, const std::string& system_text) {
+  throw AppError(kOpenError,
+                 "Unable to open file \"" + path + "\": " + system_text);
+}
+
 void ThrowListIndexError(int64_t index) {
   throw AppError(kListIndexError,
                  "List index (" + std::to_string(index) + ") out of bounds");

@@ -36,6 +36,11 @@ class AppError : public std::runtime_error {
   int64_t input_line_ = 0;
 };
 
+/// Throws the open error for \a path: "Unable to open file \"PATH\": " and
+/// \a system_text, the system's text for why it cannot be read.
+[[noreturn]] void ThrowOpenError(const std::string& path,
+                                 const std::string& system_text);
+
 /// Throws the list index error for \a index: "List index (N) out of bounds".
 [[noreturn]] void ThrowListIndexError(int64_t index);
 

@@ -148,9 +148,7 @@ InputFile::InputFile(const std::string& path)
                             FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                             OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
   if (impl_->file == INVALID_HANDLE_VALUE) {
-    const DWORD code = GetLastError();
-    throw AppError(kOpenError,
-                   "Unable to open file \"" + path + "\": " + SystemText(code));
+    ThrowOpenError(path, SystemText(GetLastError()));
   }
 }
 

@@ -40,9 +40,7 @@ InputFile::InputFile(const std::string& path)
     : impl_(std::make_unique<Impl>()) {
   impl_->fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (impl_->fd < 0) {
-    const int error = errno;
-    throw AppError(kOpenError, "Unable to open file \"" + path +
-                                   "\": " + std::strerror(error));
+    ThrowOpenError(path, std::strerror(errno));
   }
 }
 

@@ -166,19 +166,25 @@ void LineReader::SkipBlankLines() {
   }
 }
 
-void LineReader::TryCut() {
-  const std::string_view unfinished(buffer_.get() + pos_, end_ - pos_);
-  values_.Tokenize(unfinished, values_needed_);
-  if (values_needed_ == 0 || values_.size() < values_needed_) {
-    return;
+size_t LineReader::ValuesEnd(std::string_view text) {
+  if (values_needed_ == 0 || values_needed_ == SIZE_MAX) {
+    return std::string_view::npos;
   }
+  values_.Tokenize(text, values_needed_);
+  if (values_.size() < values_needed_) {
+    return std::string_view::npos;
+  }
+  const std::string_view last = values_.At(values_needed_ - 1);
+  return static_cast<size_t>(last.data() + last.size() - text.data());
+}
+
+void LineReader::TryCut() {
+  const size_t values_end =
+      ValuesEnd(std::string_view(buffer_.get() + pos_, end_ - pos_));
   // The last value needed must be followed by a separator here, or the rest
   // of it may still be to come.
-  const std::string_view last = values_.At(values_needed_ - 1);
-  const size_t cut =
-      static_cast<size_t>(last.data() + last.size() - buffer_.get());
-  if (cut < end_) {
-    cut_ = cut;
+  if (values_end < end_ - pos_) {
+    cut_ = pos_ + values_end;
     tail_check_ = common::Utf8Check();
   }
 }
@@ -268,14 +274,7 @@ std::string_view LineReader::Decode(std::string_view raw) {
   size_t room = 3 * raw.size() + 4;
   if (room > converted_capacity_) {
     // Of a long line, only the part that holds the values asked for.
-    if (values_needed_ != SIZE_MAX) {
-      values_.Tokenize(raw, values_needed_);
-      if (values_.size() == values_needed_) {
-        const std::string_view last = values_.At(values_needed_ - 1);
-        raw = raw.substr(
-            0, static_cast<size_t>(last.data() + last.size() - raw.data()));
-      }
-    }
+    raw = raw.substr(0, ValuesEnd(raw));
     const size_t high = CountHighBytes(raw.data(), raw.size());
     if (high == 0) {
       return raw;

@@ -84,6 +84,9 @@ class LineReader {
   void Grow();
   size_t ReadSource(char* data, size_t size);
   void TakeLineFeed();
+  // The end of the first values_needed_ values of \a text, from its start;
+  // npos when it holds fewer or no number of values is asked for.
+  size_t ValuesEnd(std::string_view text);
   void TryCut();
   void DropTail(size_t end);
   std::string_view Decode(std::string_view raw);

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the Windows program with mingw-w64 and runs the unit tests and the
 # end-to-end suite against mirtalon.exe under wine. Skips, with a notice and
-# success, when the cross compiler or wine is missing.
+# success, when the cross compiler or wine is missing; fails when wine's
+# preloader is missing.
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -24,6 +25,25 @@ for candidate in wine wine64; do
   fi
 done
 [ -n "$wine" ] || skip "wine not found (Debian package wine)"
+
+# wine puts the page of data every Windows process shares at 0x7ffe0000.
+# Its preloader reserves that address before Linux lays out the process;
+# without it, the heap Linux places at random covers the page about once in
+# 8,000 starts, and wine ends the program with exit code 1 before it runs,
+# silently under WINEDEBUG=-all. wine looks for the preloader beside its
+# loader: /usr/lib/wine on Debian, beside the wine command elsewhere.
+has_preloader() {
+  local dir
+  for dir in /usr/lib/wine "$(dirname "$(readlink -f "$(command -v "$wine")")")"; do
+    [ -e "$dir/wine64-preloader" ] && return 0
+  done
+  return 1
+}
+if ! has_preloader; then
+  echo "wine's preloader is missing (Debian package wine64-preloader):" \
+    "without it about one start of the program in 8,000 fails at random"
+  exit 1
+fi
 
 start=$SECONDS
 echo "== Windows build (mingw preset)"

@@ -17,24 +17,20 @@
 #include "app/base/platform.h"
 #include "common/file_system.h"
 #include "tests/list_directory.h"
+#include "tests/temp_directory.h"
 
 namespace app::base {
 namespace {
 
-class InterruptTest : public ::testing::Test {
+class InterruptTest : public tests::TempDirectoryTest {
  protected:
+  InterruptTest() : TempDirectoryTest("mirtalon_interrupt", 0700) {}
   void SetUp() override {
-    std::string pattern = "/tmp/mirtalon_interrupt_XXXXXX";
-    ASSERT_NE(nullptr, mkdtemp(pattern.data()));
-    dir_ = pattern;
-    std::ofstream(Target(), std::ios::binary) << "old\r\n";
-  }
-  void TearDown() override {
-    std::string command = "rm -rf '" + dir_ + "'";
-    EXPECT_EQ(0, std::system(command.c_str()));
+    TempDirectoryTest::SetUp();
+    Write("plan.srj", "old\r\n");
   }
 
-  std::string Target() const { return dir_ + "/plan.srj"; }
+  std::string Target() const { return Path("plan.srj"); }
   std::string ReadTarget() const {
     std::ifstream in(Target(), std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in),
@@ -61,8 +57,6 @@ class InterruptTest : public ::testing::Test {
     waitpid(pid, &status, 0);
     return status;
   }
-
-  std::string dir_;
 };
 
 TEST_F(InterruptTest, SignalRemovesTemporaryFileAndEndsTheProcess) {

@@ -27,6 +27,7 @@
 #include "common/error.h"
 #include "tests/in_child.h"
 #include "tests/list_directory.h"
+#include "tests/temp_directory.h"
 
 namespace common {
 namespace {
@@ -51,26 +52,10 @@ std::string ErrorOfInChild(Prepare prepare, Action action) {
   });
 }
 
-class FileSystemTest : public ::testing::Test {
+class FileSystemTest : public tests::TempDirectoryTest {
  protected:
-  void SetUp() override {
-    std::string pattern = "/tmp/mirtalon_fs_XXXXXX";
-    ASSERT_NE(nullptr, mkdtemp(pattern.data()));
-    dir_ = pattern;
-    chmod(dir_.c_str(), 0755);
-  }
-  void TearDown() override {
-    chmod((dir_ + "/ro").c_str(), 0755);
-    std::string command = "rm -rf '" + dir_ + "'";
-    EXPECT_EQ(0, std::system(command.c_str()));
-  }
+  FileSystemTest() : TempDirectoryTest("mirtalon_fs", 0755) {}
 
-  std::string Path(const std::string& name) const { return dir_ + "/" + name; }
-
-  void Write(const std::string& name, const std::string& bytes) {
-    std::ofstream out(Path(name), std::ios::binary);
-    out << bytes;
-  }
   std::string Read(const std::string& name) const {
     std::ifstream in(Path(name), std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in),
@@ -87,8 +72,6 @@ class FileSystemTest : public ::testing::Test {
     close(fd);
     return true;
   }
-
-  std::string dir_;
 };
 
 TEST_F(FileSystemTest, FileExists) {

@@ -13,30 +13,14 @@
 
 #include "common/error.h"
 #include "tests/read_file.h"
+#include "tests/temp_directory.h"
 
 namespace common {
 namespace {
 
-class InputFileTest : public ::testing::Test {
+class InputFileTest : public tests::TempDirectoryTest {
  protected:
-  void SetUp() override {
-    std::string pattern = "/tmp/mirtalon_in_XXXXXX";
-    ASSERT_NE(nullptr, mkdtemp(pattern.data()));
-    dir_ = pattern;
-  }
-  void TearDown() override {
-    const std::string command = "rm -rf '" + dir_ + "'";
-    EXPECT_EQ(0, std::system(command.c_str()));
-  }
-
-  std::string Path(const std::string& name) const { return dir_ + "/" + name; }
-
-  void Write(const std::string& name, const std::string& bytes) {
-    std::ofstream out(Path(name), std::ios::binary);
-    out << bytes;
-  }
-
-  std::string dir_;
+  InputFileTest() : TempDirectoryTest("mirtalon_in", 0700) {}
 };
 
 std::string OpenError(const std::string& path) {

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "tests/in_child.h"
+#include "tests/temp_directory.h"
 namespace common {
 namespace {
 
@@ -38,20 +39,10 @@ std::string AsNobody(const std::vector<gid_t>& groups, Action action) {
   });
 }
 
-class ReplaceTargetTest : public ::testing::Test {
+class ReplaceTargetTest : public tests::TempDirectoryTest {
  protected:
-  void SetUp() override {
-    std::string pattern = "/tmp/mirtalon_rt_XXXXXX";
-    ASSERT_NE(nullptr, mkdtemp(pattern.data()));
-    dir_ = pattern;
-    chmod(dir_.c_str(), 0777);
-  }
-  void TearDown() override {
-    std::string command = "rm -rf '" + dir_ + "'";
-    EXPECT_EQ(0, std::system(command.c_str()));
-  }
+  ReplaceTargetTest() : TempDirectoryTest("mirtalon_rt", 0777) {}
 
-  std::string Path(const std::string& name) const { return dir_ + "/" + name; }
   void Write(const std::string& name, mode_t mode) {
     std::ofstream(Path(name)) << "old";
     ASSERT_EQ(0, chmod(Path(name).c_str(), mode));
@@ -79,8 +70,6 @@ class ReplaceTargetTest : public ::testing::Test {
     return std::to_string(st.st_uid) + ":" + std::to_string(st.st_gid) + " " +
            mode + (error != 0 ? " error" : "");
   }
-
-  std::string dir_;
 };
 
 TEST_F(ReplaceTargetTest, ResolveFollowsEveryLink) {

@@ -1,7 +1,6 @@
 // tests/e2e/harness.cc: the temporary directory and the process runner.
 #include "tests/e2e/harness.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -20,6 +19,7 @@
 #include <sstream>
 
 #include "tests/list_directory.h"
+#include "tests/temp_directory.h"
 
 namespace e2e {
 namespace {
@@ -53,30 +53,6 @@ void KeepStandardDescriptorsTaken() {
   }
 }
 
-// Removes a tree whatever the modes the test left on it.
-void RemoveTree(const std::string& path) {
-  struct stat st;
-  if (lstat(path.c_str(), &st) != 0)
-    return;
-  if (S_ISDIR(st.st_mode)) {
-    chmod(path.c_str(), 0700);
-    if (DIR* d = opendir(path.c_str())) {
-      std::vector<std::string> names;
-      while (dirent* e = readdir(d)) {
-        std::string name = e->d_name;
-        if (name != "." && name != "..")
-          names.push_back(name);
-      }
-      closedir(d);
-      for (const std::string& name : names)
-        RemoveTree(path + "/" + name);
-    }
-    rmdir(path.c_str());
-  } else {
-    unlink(path.c_str());
-  }
-}
-
 std::vector<std::string> SplitWords(const std::string& text) {
   std::istringstream in(text);
   std::vector<std::string> words;
@@ -94,22 +70,12 @@ void SetNonBlocking(int fd) {
 
 void E2eTest::SetUp() {
   KeepStandardDescriptorsTaken();
-  std::string base = Env("TMPDIR");
-  if (base.empty())
-    base = "/tmp";
-  std::string pattern = base + "/mirtalon_e2e_XXXXXX";
-  ASSERT_NE(nullptr, mkdtemp(pattern.data())) << std::strerror(errno);
-  char resolved[PATH_MAX];
-  ASSERT_NE(nullptr, realpath(pattern.c_str(), resolved));
-  dir_ = resolved;
   // Traversable by nobody, for the runs that drop to that user.
-  chmod(dir_.c_str(), 0755);
+  dir_ = tests::MakeTempDirectory("mirtalon_e2e", 0755);
+  ASSERT_FALSE(dir_.empty()) << std::strerror(errno);
 }
 
-void E2eTest::TearDown() {
-  if (!dir_.empty())
-    RemoveTree(dir_);
-}
+void E2eTest::TearDown() { tests::RemoveTree(dir_); }
 
 std::string E2eTest::Path(const std::string& name) const {
   return dir_ + "/" + name;

@@ -27,13 +27,6 @@ void ReadHeader(const roz::TokenList& SL2, THeader& header);
 void WriteHeader(const THeader& header, srj::PropertyList& S,
                  srj::Document& SRJ);
 
-/// Converts a header line: ReadHeader, then WriteHeader.
-inline void ConvertHeader(const roz::TokenList& SL2, THeader& header,
-                          srj::PropertyList& S, srj::Document& SRJ) {
-  ReadHeader(SL2, header);
-  WriteHeader(header, S, SRJ);
-}
-
 }  // namespace convert
 
 #endif  // CONVERT_HEADER_H_

@@ -25,7 +25,8 @@ class HeaderTest : public ::testing::Test {
  protected:
   void Convert(std::string_view line) {
     tokens_.Tokenize(line);
-    ConvertHeader(tokens_, header_, S_, SRJ_);
+    ReadHeader(tokens_, header_);
+    WriteHeader(header_, S_, SRJ_);
   }
 
   // "kind: message" of the error a line raises, or "no error".

@@ -15,15 +15,55 @@ if(WIN32)
 else()
   configure_file(doc/mirtalon.1.in ${MIRTALON_GENERATED_DIR}/mirtalon.1 @ONLY)
   install(TARGETS mirtalon RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-  install(FILES ${MIRTALON_GENERATED_DIR}/mirtalon.1
-    DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-  install(FILES README.md CHANGELOG.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+  # The manual page and the changelog are installed compressed, below.
+  install(FILES README.md CHANGELOG.md ${MIRTALON_GENERATED_DIR}/copyright
+    DESTINATION ${CMAKE_INSTALL_DOCDIR})
   install(FILES examples/przyklad.roz
     DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
 endif()
 
 set(MIRTALON_MAINTAINER "mirtalon maintainers <mirtalon@example.org>"
   CACHE STRING "Maintainer named in the packages")
+
+if(NOT WIN32)
+  # The licence in Debian's machine-readable copyright format: LICENSE's
+  # text under "License: Expat", each line indented, blank lines as ".".
+  file(READ LICENSE licence)
+  string(REGEX MATCH "\nCopyright \\(c\\) ([^\n]*)\n\n(.*)$" found
+    "${licence}")
+  if(NOT found)
+    message(FATAL_ERROR "LICENSE has no \"Copyright (c)\" line")
+  endif()
+  set(licence_holder "${CMAKE_MATCH_1}")
+  string(STRIP "${CMAKE_MATCH_2}" licence_text)
+  string(REPLACE "\n\n" "\n.\n" licence_text "${licence_text}")
+  string(REPLACE "\n" "\n " licence_text "${licence_text}")
+  file(WRITE ${MIRTALON_GENERATED_DIR}/copyright
+"Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/
+Upstream-Name: ${PROJECT_NAME}
+
+Files: *
+Copyright: ${licence_holder}
+License: Expat
+ ${licence_text}
+")
+
+  # Run by cmake --install and by cpack after the files above: the manual
+  # page and the changelog in Debian's format, compressed, and the program
+  # stripped of what Debian strips too.
+  find_program(MIRTALON_PYTHON NAMES python3)
+  install(CODE "
+    set(MIRTALON_SOURCE_DIR [[${PROJECT_SOURCE_DIR}]])
+    set(MIRTALON_RELEASE_EPOCH [[${MIRTALON_RELEASE_EPOCH}]])
+    set(MIRTALON_MANUAL_PAGE [[${MIRTALON_GENERATED_DIR}/mirtalon.1]])
+    set(MIRTALON_PYTHON [[${MIRTALON_PYTHON}]])
+    set(MIRTALON_MAINTAINER [[${MIRTALON_MAINTAINER}]])
+    set(MIRTALON_STRIP [[${CMAKE_STRIP}]])
+    set(MIRTALON_BINDIR [[${CMAKE_INSTALL_BINDIR}]])
+    set(MIRTALON_MANDIR [[${CMAKE_INSTALL_MANDIR}]])
+    set(MIRTALON_DOCDIR [[${CMAKE_INSTALL_DOCDIR}]])
+    include([[${PROJECT_SOURCE_DIR}/cmake/install_debian_docs.cmake]])")
+endif()
 
 set(CPACK_PACKAGE_NAME ${PROJECT_NAME})
 set(CPACK_PACKAGE_VENDOR ${PROJECT_NAME})
@@ -38,6 +78,16 @@ string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
   "by a complete new one.")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_VERBATIM_VARIABLES ON)
+# The same package from the same commit, whoever builds it and wherever:
+# every file dated by SOURCE_DATE_EPOCH (cmake/source_date.cmake), every
+# directory 0755 whatever the umask.
+configure_file(cmake/cpack_project_config.cmake.in
+  ${PROJECT_BINARY_DIR}/cpack_project_config.cmake @ONLY)
+set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_BINARY_DIR}/cpack_project_config.cmake)
+set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+  OWNER_READ OWNER_WRITE OWNER_EXECUTE
+  GROUP_READ GROUP_EXECUTE
+  WORLD_READ WORLD_EXECUTE)
 
 if(WIN32)
   set(CPACK_GENERATOR ZIP)
@@ -46,7 +96,7 @@ else()
   set(CPACK_GENERATOR DEB)
   set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
   set(CPACK_DEBIAN_PACKAGE_SECTION utils)
-  # The program is linked statically; dpkg-shlibdeps says what it needs.
+  # dpkg-shlibdeps names the libraries the program is linked to.
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 endif()
 

@@ -1,0 +1,125 @@
+#!/usr/bin/env python3
+"""Writes CHANGELOG.md as a changelog in Debian's format.
+
+    debian_changelog.py CHANGELOG.md PACKAGE MAINTAINER EPOCH
+
+Every "## VERSION (YYYY-MM-DD)" section becomes one entry, newest first as
+in CHANGELOG.md. Its paragraphs and list items become "  * " items; a
+"### Heading" becomes an item of its own, "  * Heading:", with the list
+under it as "    - " items. Markdown's ** marks are dropped, `code` is put
+in double quotes, and the text is wrapped before column 80. The newest entry is dated EPOCH (seconds
+since 1970, the date the package is built from); the older ones the day in
+their heading. The result goes to standard output.
+"""
+
+import calendar
+import re
+import sys
+import textwrap
+import time
+
+WIDTH = 79
+DAYS = ["Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"]
+MONTHS = ["Jan", "Feb", "Mar", "Apr", "May", "Jun",
+          "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"]
+HEADING = re.compile(r"## (\d+\.\d+\.\d+) \((\d{4}-\d{2}-\d{2})\)$")
+
+
+def rfc5322(epoch):
+    """The date of a changelog trailer, in UTC, whatever the locale."""
+    t = time.gmtime(epoch)
+    return "%s, %02d %s %04d %02d:%02d:%02d +0000" % (
+        DAYS[t.tm_wday], t.tm_mday, MONTHS[t.tm_mon - 1], t.tm_year,
+        t.tm_hour, t.tm_min, t.tm_sec)
+
+
+def plain(text):
+    """Markdown inline marks dropped, runs of spaces made one."""
+    text = re.sub(r"`([^`]*)`", r'"\1"', text.replace("**", ""))
+    return " ".join(text.split())
+
+
+def item(text, bullet, indent):
+    """One item wrapped before column 80."""
+    lines = textwrap.wrap(plain(text), width=WIDTH,
+                          initial_indent=indent + bullet + " ",
+                          subsequent_indent=indent + "  ",
+                          break_long_words=False, break_on_hyphens=False)
+    for line in lines:
+        if len(line) > WIDTH:
+            sys.exit("debian_changelog.py: a word too long to wrap: " + line)
+    return lines
+
+
+def blocks(lines):
+    """The section's blocks: ("heading", text), ("item", text) for a list
+    item and ("para", text) for a paragraph, in order."""
+    out = []
+    current = None
+    for line in lines:
+        if not line.strip():
+            current = None
+        elif line.startswith("### "):
+            out.append(["heading", line[4:].strip()])
+            current = None
+        elif line.startswith("- "):
+            current = ["item", line[2:]]
+            out.append(current)
+        elif line.startswith("#"):
+            sys.exit("debian_changelog.py: unexpected heading: " + line)
+        elif current is not None:
+            current[1] += " " + line.strip()
+        else:
+            current = ["para", line.strip()]
+            out.append(current)
+    return out
+
+
+def entry(package, version, lines, maintainer, date):
+    out = ["%s (%s) unstable; urgency=medium" % (package, version), ""]
+    in_heading = False
+    for kind, text in blocks(lines):
+        if kind == "heading":
+            out += item(text + ":", "*", "  ")
+            in_heading = True
+        elif kind == "item" and in_heading:
+            out += item(text, "-", "    ")
+        else:
+            out += item(text, "*", "  ")
+            in_heading = False
+    if len(out) == 2:
+        sys.exit("debian_changelog.py: version %s has no changes" % version)
+    out += ["", " -- %s  %s" % (maintainer, date), ""]
+    return out
+
+
+def main():
+    if len(sys.argv) != 5:
+        sys.exit(__doc__)
+    path, package, maintainer, epoch = sys.argv[1:]
+    with open(path, encoding="utf-8") as f:
+        text = f.read()
+    sections = []
+    for line in text.splitlines():
+        match = HEADING.match(line)
+        if match:
+            sections.append((match.group(1), match.group(2), []))
+        elif line.startswith("## "):
+            sys.exit("debian_changelog.py: a version heading must read "
+                     "'## X.Y.Z (YYYY-MM-DD)': " + line)
+        elif sections:
+            sections[-1][2].append(line)
+    if not sections:
+        sys.exit("debian_changelog.py: no version in " + path)
+    out = []
+    for index, (version, day, lines) in enumerate(sections):
+        if index == 0:
+            date = rfc5322(int(epoch))
+        else:
+            date = rfc5322(calendar.timegm(time.strptime(day, "%Y-%m-%d")))
+        out += entry(package, version, lines, maintainer, date)
+    sys.stdout.write("\n".join(out[:-1]) + "\n")
+
+
+if __name__ == "__main__":
+    main()

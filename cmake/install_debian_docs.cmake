@@ -2,8 +2,8 @@
 # package): writes the compressed manual page and the changelog in Debian's
 # format, and strips the program of the sections no one needs at run time.
 # Expects MIRTALON_SOURCE_DIR, MIRTALON_RELEASE_EPOCH, MIRTALON_MANUAL_PAGE,
-# MIRTALON_PYTHON, MIRTALON_MAINTAINER, MIRTALON_STRIP and the install
-# directories relative to the prefix.
+# MIRTALON_PYTHON, MIRTALON_VERSION, MIRTALON_MAINTAINER, MIRTALON_STRIP and
+# the install directories relative to the prefix.
 set(prefix "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}")
 include("${MIRTALON_SOURCE_DIR}/cmake/source_date.cmake")
 
@@ -26,7 +26,8 @@ message(STATUS "Installing: ${changelog}")
 execute_process(
   COMMAND "${MIRTALON_PYTHON}"
     "${MIRTALON_SOURCE_DIR}/tools/debian_changelog.py"
-    "${MIRTALON_SOURCE_DIR}/CHANGELOG.md" mirtalon "${MIRTALON_MAINTAINER}"
+    "${MIRTALON_SOURCE_DIR}/CHANGELOG.md" mirtalon "${MIRTALON_VERSION}"
+    "${MIRTALON_MAINTAINER}"
     "$ENV{SOURCE_DATE_EPOCH}"
   COMMAND gzip -9n
   OUTPUT_FILE "${changelog}"

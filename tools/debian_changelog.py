@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
 """Writes CHANGELOG.md as a changelog in Debian's format.
 
-    debian_changelog.py CHANGELOG.md PACKAGE MAINTAINER EPOCH
+    debian_changelog.py CHANGELOG.md PACKAGE VERSION MAINTAINER EPOCH
 
 Every "## VERSION (YYYY-MM-DD)" section becomes one entry, newest first as
-in CHANGELOG.md. Its paragraphs and list items become "  * " items; a
+in CHANGELOG.md; the newest must be VERSION, the one being packaged.
+Comments (<!-- ... -->) are left out. Its paragraphs and list items become "  * " items; a
 "### Heading" becomes an item of its own, "  * Heading:", with the list
 under it as "    - " items. Markdown's ** marks are dropped, `code` is put
 in double quotes, and the text is wrapped before column 80. The newest entry is dated EPOCH (seconds
@@ -94,11 +95,11 @@ def entry(package, version, lines, maintainer, date):
 
 
 def main():
-    if len(sys.argv) != 5:
+    if len(sys.argv) != 6:
         sys.exit(__doc__)
-    path, package, maintainer, epoch = sys.argv[1:]
+    path, package, version, maintainer, epoch = sys.argv[1:]
     with open(path, encoding="utf-8") as f:
-        text = f.read()
+        text = re.sub(r"<!--.*?-->", "", f.read(), flags=re.DOTALL)
     sections = []
     for line in text.splitlines():
         match = HEADING.match(line)
@@ -111,6 +112,9 @@ def main():
             sections[-1][2].append(line)
     if not sections:
         sys.exit("debian_changelog.py: no version in " + path)
+    if sections[0][0] != version:
+        sys.exit("debian_changelog.py: %s begins with version %s, not %s"
+                 % (path, sections[0][0], version))
     out = []
     for index, (version, day, lines) in enumerate(sections):
         if index == 0:

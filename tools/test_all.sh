@@ -37,7 +37,7 @@ step() {
 native() {
   cmake --preset release &&
     cmake --build --preset release -j2 &&
-    ctest --preset release -j2
+    ctest --preset release -j2 --no-tests=error
 }
 
 # LeakSanitizer needs ptrace-like access some containers deny; use it where
@@ -54,7 +54,7 @@ sanitize() {
   fi
   ASAN_OPTIONS="detect_leaks=$leaks" \
     UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1" \
-    ctest --preset sanitize -j2
+    ctest --preset sanitize -j2 --no-tests=error
 }
 
 step "native release build and tests" native

@@ -1,10 +1,15 @@
 #!/usr/bin/env bash
 # Makes the release packages as the README tells a maintainer to and checks
 # what they hold: the Debian package's fields and files, its program
-# converting the example, its manual page, and the Windows zip's files and
-# the version resource of its program. The zip is skipped, with a notice,
-# when the mingw-w64 cross compiler is missing.
+# converting the example, its manual page, copyright file and changelog,
+# lintian's verdict on it, and the Windows zip's files and the version
+# resource of its program. Then it makes them all again in a fresh clone in
+# another folder and checks that they are the same byte for byte, and counts
+# the lines the README's first command prints there. The zip is skipped,
+# with a notice, when the mingw-w64 cross compiler is missing.
 set -euo pipefail
+# The build dates the packages itself, by the last commit.
+unset SOURCE_DATE_EPOCH
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
@@ -27,12 +32,23 @@ same() {
   fi
 }
 
-for tool in dpkg-deb dpkg-shlibdeps file man groff unzip; do
+for tool in dpkg-deb dpkg-shlibdeps dpkg-parsechangelog file man groff unzip \
+  lintian git python3 gzip cmp; do
   command -v "$tool" >/dev/null 2>&1 || {
-    echo "missing $tool (Debian packages: dpkg-dev file man-db groff-base unzip)"
+    echo "missing $tool (Debian packages: dpkg-dev file man-db groff-base" \
+      "unzip lintian git python3 gzip diffutils)"
     exit 1
   }
 done
+
+# The tags lintian may give besides none at all, each with the reason it
+# stays. Errors and warnings are never accepted.
+expected_tags=(
+  "I: hardening-no-fortify-functions" "The Linux release build is compiled
+  with _FORTIFY_SOURCE=2, but the only calls lintian counts as fortifiable
+  (read, readlink, realpath) take buffers whose size is known only at run
+  time, so glibc has no checked variant to put in their place."
+)
 
 echo "== Debian package (release preset)"
 cmake --preset release >/dev/null
@@ -48,10 +64,14 @@ deb="$packages/mirtalon_${version}_amd64.deb"
 same "package fields" "Package: mirtalon
 Version: $version
 Architecture: amd64
-Section: utils
-Depends: " "$(for field in Package Version Architecture Section Depends; do
+Section: utils" "$(for field in Package Version Architecture Section; do
   echo "$field: $(dpkg-deb -f "$deb" "$field")"
 done)"
+depends="$(dpkg-deb -f "$deb" Depends)"
+for library in libc6 libstdc++6; do
+  [[ ", $depends," == *", $library ("* ]] ||
+    fail "Depends names no $library: $depends"
+done
 [[ "$(dpkg-deb -f "$deb" Maintainer)" == *"<"*"@"*">" ]] ||
   fail "maintainer field: $(dpkg-deb -f "$deb" Maintainer)"
 [ "$(dpkg-deb -f "$deb" Description | wc -l)" -ge 3 ] ||
@@ -60,15 +80,22 @@ done)"
 same "package files" "./usr/bin/mirtalon
 ./usr/share/doc/mirtalon/CHANGELOG.md
 ./usr/share/doc/mirtalon/README.md
+./usr/share/doc/mirtalon/changelog.gz
+./usr/share/doc/mirtalon/copyright
 ./usr/share/doc/mirtalon/examples/przyklad.roz
-./usr/share/man/man1/mirtalon.1" \
+./usr/share/man/man1/mirtalon.1.gz" \
   "$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print $6 }' | sort)"
+same "package directories not 0755 root/root" "" \
+  "$(dpkg-deb -c "$deb" | awk '$1 ~ /^d/ && ($1 != "drwxr-xr-x" ||
+    $2 != "root/root") { print $1, $2, $6 }')"
 
 dpkg-deb -x "$deb" "$scratch/deb"
 program="$scratch/deb/usr/bin/mirtalon"
 work="$scratch/work"
 mkdir "$work"
 cp "$scratch/deb/usr/share/doc/mirtalon/examples/przyklad.roz" "$work/"
+file -b "$program" | grep -q "dynamically linked" ||
+  fail "the packaged program is not dynamically linked: $(file -b "$program")"
 same "--version of the packaged program" "mirtalon $version" \
   "$("$program" --version </dev/null | tr -d '\r')"
 out="$(cd "$work" && "$program" przyklad.roz </dev/null)" ||
@@ -79,18 +106,77 @@ wykonano\r' "$out"
 cmp "$work/przyklad.srj" examples/przyklad.srj ||
   fail "the packaged program's SRJ file differs from examples/przyklad.srj"
 
-page="$scratch/deb/usr/share/man/man1/mirtalon.1"
+# Compressed files: gzip -9n leaves the header's name out and its time 0.
+doc="$scratch/deb/usr/share/doc/mirtalon"
+for gz in "$scratch/deb/usr/share/man/man1/mirtalon.1.gz" "$doc/changelog.gz"; do
+  same "gzip header of ${gz#"$scratch/deb"}" "1f 8b 08 00 00 00 00 00" \
+    "$(od -An -tx1 -N8 "$gz" | xargs)"
+done
+
+# The copyright file in Debian's machine-readable format, with the licence
+# of LICENSE.
+copyright="$doc/copyright"
+same "copyright file header" \
+  "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" \
+  "$(head -n 1 "$copyright")"
+for line in "Files: *" "Copyright: 2026 The mirtalon authors" "License: Expat"; do
+  grep -qxF "$line" "$copyright" || fail "copyright file lacks: $line"
+done
+same "licence text of the copyright file" \
+  "$(sed -n '/^Permission is hereby granted/,$p' LICENSE)" \
+  "$(sed -n '/^License: Expat$/,$p' "$copyright" | tail -n +2 |
+    sed 's/^ //; s/^\.$//')"
+
+# The changelog in Debian's format, its newest entry this version, dated by
+# the last commit and signed by the package's maintainer.
+zcat "$doc/changelog.gz" >"$scratch/changelog"
+epoch="$(git log -1 --format=%ct)"
+same "newest changelog entry" "Version: $version
+Distribution: unstable
+Urgency: medium
+Maintainer: $(dpkg-deb -f "$deb" Maintainer)
+Timestamp: $epoch" "$(for field in Version Distribution Urgency Maintainer \
+  Timestamp; do
+  echo "$field: $(dpkg-parsechangelog -l "$scratch/changelog" -S "$field")"
+done)"
+same "changelog versions" "$(sed -n 's/^## \([0-9.]*\) .*/\1/p' CHANGELOG.md)" \
+  "$(dpkg-parsechangelog -l "$scratch/changelog" --all -S Version 2>&1)"
+same "changelog lines of 80 columns or more" "" \
+  "$(awk 'length > 79' "$scratch/changelog")"
+
+page="$scratch/mirtalon.1"
+zcat "$scratch/deb/usr/share/man/man1/mirtalon.1.gz" >"$page"
 warnings="$(groff -ww -z -man "$page" 2>&1)"
 same "groff warnings on the manual page" "" "$warnings"
 rendered="$(MANWIDTH=80 MANPAGER=cat man -l "$page" 2>"$scratch/man.err")" ||
   fail "man -l failed"
 same "man -l errors" "" "$(cat "$scratch/man.err")"
 for section in NAME SYNOPSIS DESCRIPTION OPTIONS ENCODINGS "EXIT STATUS" \
-  FILES EXAMPLES; do
+  FILES EXAMPLES COPYRIGHT "SEE ALSO"; do
   grep -qx "$section" <<<"$rendered" || fail "manual page lacks $section"
 done
 grep -q "mirtalon $version" <<<"$rendered" ||
   fail "manual page does not name version $version"
+same "usage line of the packaged program" "$(grep -o 'Usage: /usr/bin/mirtalon -h' \
+  <<<"$rendered" | head -n 1)" "$(
+  cd "$scratch/deb" && "$program" -h </dev/null | tr -d '\r' |
+    sed "s#$scratch/deb##")"
+
+echo "== lintian"
+lintian_status=0
+lintian --pedantic --display-info --fail-on error,warning "$deb" \
+  >"$scratch/lintian" 2>&1 || lintian_status=$?
+grep -v "running with root privileges" "$scratch/lintian" || true
+[ "$lintian_status" -eq 0 ] || fail "lintian: errors or warnings (status $lintian_status)"
+given="$(grep -E '^[EWIPXCNO]: ' "$scratch/lintian" | awk '{ print $1, $3 }' |
+  sort -u)"
+expected="$(for ((i = 0; i < ${#expected_tags[@]}; i += 2)); do
+  echo "${expected_tags[i]}"
+done | sort -u)"
+same "lintian tags (fix the package, or add the tag and its reason to" \
+  "expected_tags)" "$expected" "$given"
+same "lintian overrides in the package" "" \
+  "$(dpkg-deb -c "$deb" | awk '{ print $6 }' | grep lintian || true)"
 
 echo "== Windows zip (mingw preset)"
 if command -v x86_64-w64-mingw32-g++-posix >/dev/null 2>&1 ||
@@ -122,9 +208,70 @@ $top/przyklad.roz" "$(unzip -Z1 "$zip" | grep -v '/$' | sort)"
     "<longPathAware xmlns=\"\"http://schemas.microsoft.com/SMI/2016/WindowsSettings\"\">true</longPathAware>"; do
     grep -qF "$want" <<<"$resources" || fail "mirtalon.exe lacks: $want"
   done
+  # No link time in the program's header: the same sources, the same file.
+  same "time stamp in the header of mirtalon.exe" "00000000" \
+    "$(x86_64-w64-mingw32-objdump -p "$scratch/zip/$top/mirtalon.exe" |
+      awk '$1 == "Time/Date" { print $2 }')"
 else
   echo "Windows zip skipped: x86_64-w64-mingw32-g++ not found" \
     "(Debian package g++-mingw-w64-x86-64)"
+fi
+
+echo "== The same again from a fresh clone in another folder"
+# The clone holds the last commit: what the quick start builds on a fresh
+# clone, and what the packages above were made of when nothing is left
+# uncommitted. Its folder name and path length differ from this one's, and
+# a tighter umask is in force there.
+clone="$scratch/fresh-clone-for-a-second-build"
+git clone -q --no-local "$root" "$clone"
+git -C "$clone" checkout -q --detach "$(git rev-parse HEAD)"
+
+# The README's first command, run as it stands there.
+quick="$(sed -n 's/^ *\(cmake --preset quick .*\)$/\1/p' README.md)"
+[ "$(wc -l <<<"$quick")" -eq 1 ] && [ -n "$quick" ] ||
+  { echo "README.md has no one quick start command (cmake --preset quick ...)"; exit 1; }
+echo "$ $quick"
+status=0
+(cd "$clone" && umask 027 && bash -c "$quick" </dev/null >"$scratch/quick" 2>&1) ||
+  status=$?
+cat "$scratch/quick"
+[ "$status" -eq 0 ] || fail "the quick start failed (status $status)"
+same "the quick start's last lines: the program's own" \
+  $'wczytywanie pliku roz: examples/przyklad.roz\r
+zapisywanie pliku srj: examples/przyklad.srj\r
+wykonano\r' "$(tail -n 3 "$scratch/quick")"
+lines=$(($(wc -l <"$scratch/quick") - 3))
+echo "The quick start printed $lines lines besides the program's three."
+[ "$lines" -le 10 ] || fail "the quick start printed $lines lines (at most 10)"
+
+if [ -n "$(git status --porcelain)" ]; then
+  echo "Second build skipped: this work tree has uncommitted changes, so its"
+  echo "packages are not those of the last commit. Commit, then run again."
+else
+  (
+    cd "$clone"
+    umask 027
+    cmake --preset release >/dev/null
+    cmake --build --preset release -j "$jobs" --target mirtalon >/dev/null
+    cpack --preset deb >/dev/null
+    if [ -n "${zip:-}" ]; then
+      cmake --preset mingw >/dev/null
+      cmake --build --preset mingw -j "$jobs" --target mirtalon >/dev/null
+      cpack --preset windows-zip >/dev/null
+    fi
+  ) || fail "the second build failed"
+  compared=("$deb" "$clone/build/packages/${deb##*/}")
+  if [ -n "${zip:-}" ]; then
+    compared+=("$zip" "$clone/build/packages/${zip##*/}"
+      build/mingw/mirtalon.exe "$clone/build/mingw/mirtalon.exe")
+  fi
+  for ((i = 0; i < ${#compared[@]}; i += 2)); do
+    if cmp "${compared[i]}" "${compared[i + 1]}"; then
+      echo "identical: ${compared[i]#"$root/"}"
+    else
+      fail "the second build's ${compared[i]##*/} differs"
+    fi
+  done
 fi
 
 if [ "$failures" -ne 0 ]; then

@@ -78,7 +78,10 @@ string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
   "writes the same timetable beside it as an SRJ file in UTF-8. Several"
   "files can be converted in one run; an existing SRJ file is replaced only"
   "by a complete new one.")
-set(CPACK_STRIP_FILES ON)
+# The Windows program is linked stripped already.
+if(NOT WIN32)
+  set(CPACK_STRIP_FILES ON)
+endif()
 set(CPACK_VERBATIM_VARIABLES ON)
 # The same package from the same commit, whoever builds it and wherever:
 # every file dated by SOURCE_DATE_EPOCH (cmake/source_date.cmake), every
@@ -90,6 +93,7 @@ set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
   OWNER_READ OWNER_WRITE OWNER_EXECUTE
   GROUP_READ GROUP_EXECUTE
   WORLD_READ WORLD_EXECUTE)
+set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/cpack_staging_modes.cmake)
 
 if(WIN32)
   set(CPACK_GENERATOR ZIP)

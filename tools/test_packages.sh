@@ -140,9 +140,10 @@ Timestamp: $epoch" "$(for field in Version Distribution Urgency Maintainer \
   echo "$field: $(dpkg-parsechangelog -l "$scratch/changelog" -S "$field")"
 done)"
 same "changelog versions" "$(sed -n 's/^## \([0-9.]*\) .*/\1/p' CHANGELOG.md)" \
-  "$(dpkg-parsechangelog -l "$scratch/changelog" --all -S Version 2>&1)"
-same "changelog lines of 80 columns or more" "" \
-  "$(awk 'length > 79' "$scratch/changelog")"
+  "$(dpkg-parsechangelog -l "$scratch/changelog" --all --format rfc822 |
+    sed -n 's/^Version: //p')"
+same "changelog items reaching column 80" "" \
+  "$(grep '^  ' "$scratch/changelog" | awk 'length > 79')"
 
 page="$scratch/mirtalon.1"
 zcat "$scratch/deb/usr/share/man/man1/mirtalon.1.gz" >"$page"
@@ -173,8 +174,8 @@ given="$(grep -E '^[EWIPXCNO]: ' "$scratch/lintian" | awk '{ print $1, $3 }' |
 expected="$(for ((i = 0; i < ${#expected_tags[@]}; i += 2)); do
   echo "${expected_tags[i]}"
 done | sort -u)"
-same "lintian tags (fix the package, or add the tag and its reason to" \
-  "expected_tags)" "$expected" "$given"
+same "lintian tags (fix the package, or list the tag with its reason)" \
+  "$expected" "$given"
 same "lintian overrides in the package" "" \
   "$(dpkg-deb -c "$deb" | awk '{ print $6 }' | grep lintian || true)"
 
@@ -208,10 +209,12 @@ $top/przyklad.roz" "$(unzip -Z1 "$zip" | grep -v '/$' | sort)"
     "<longPathAware xmlns=\"\"http://schemas.microsoft.com/SMI/2016/WindowsSettings\"\">true</longPathAware>"; do
     grep -qF "$want" <<<"$resources" || fail "mirtalon.exe lacks: $want"
   done
-  # No link time in the program's header: the same sources, the same file.
-  same "time stamp in the header of mirtalon.exe" "00000000" \
+  # No time in the program's header: the same sources, the same file.
+  same "time stamp in the header of mirtalon.exe" "Thu Jan 1 00:00:00 1970" \
     "$(x86_64-w64-mingw32-objdump -p "$scratch/zip/$top/mirtalon.exe" |
-      awk '$1 == "Time/Date" { print $2 }')"
+      sed -n 's/^Time\/Date[[:space:]]*//p' | xargs)"
+  cmp "$scratch/zip/$top/mirtalon.exe" build/mingw/mirtalon.exe ||
+    fail "the zip's mirtalon.exe is not the one built"
 else
   echo "Windows zip skipped: x86_64-w64-mingw32-g++ not found" \
     "(Debian package g++-mingw-w64-x86-64)"
@@ -248,18 +251,34 @@ if [ -n "$(git status --porcelain)" ]; then
   echo "Second build skipped: this work tree has uncommitted changes, so its"
   echo "packages are not those of the last commit. Commit, then run again."
 else
+  # cpack runs with this script's umask: the members of a .deb (an ar
+  # archive) carry the modes their files had, as cpack wrote them.
   (
     cd "$clone"
-    umask 027
-    cmake --preset release >/dev/null
-    cmake --build --preset release -j "$jobs" --target mirtalon >/dev/null
+    (
+      umask 027
+      cmake --preset release >/dev/null
+      cmake --build --preset release -j "$jobs" --target mirtalon >/dev/null
+    )
     cpack --preset deb >/dev/null
     if [ -n "${zip:-}" ]; then
-      cmake --preset mingw >/dev/null
-      cmake --build --preset mingw -j "$jobs" --target mirtalon >/dev/null
+      (
+        umask 027
+        cmake --preset mingw >/dev/null
+        cmake --build --preset mingw -j "$jobs" --target mirtalon >/dev/null
+      )
       cpack --preset windows-zip >/dev/null
     fi
+    # The files of the package, directories included, whatever the umask.
+    umask 077
+    cpack --preset deb -B "$scratch/umask077" >/dev/null
   ) || fail "the second build failed"
+  if cmp <(dpkg-deb --fsys-tarfile "$deb") \
+    <(dpkg-deb --fsys-tarfile "$scratch/umask077/${deb##*/}"); then
+    echo "identical: the files of ${deb##*/} made under umask 077"
+  else
+    fail "the files of the package made under umask 077 differ"
+  fi
   compared=("$deb" "$clone/build/packages/${deb##*/}")
   if [ -n "${zip:-}" ]; then
     compared+=("$zip" "$clone/build/packages/${zip##*/}"

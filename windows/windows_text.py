@@ -10,6 +10,7 @@ already. The output is written only when its contents change, so that what
 depends on it is not made again for nothing.
 """
 
+import os
 import sys
 
 BOM = b"\xef\xbb\xbf"
@@ -35,7 +36,7 @@ def main(argv):
             if f.read() == data:
                 return 0
     except FileNotFoundError:
-        pass
+        os.makedirs(os.path.dirname(os.path.abspath(argv[2])), exist_ok=True)
     with open(argv[2], "wb") as f:
         f.write(data)
     return 0

@@ -32,6 +32,16 @@ SHADOW = (0, 0, 0)
 
 # One layout per size, in pixels from the top left corner. A box is
 # (left, top, right, bottom); edges on whole numbers fall between pixels.
+#   sheet: the page's box, its corner radius, its edge's width, and the
+#     size of its folded corner (0: none);
+#   heading: (left, top, right) of the title bar, heading_width high;
+#   rules: (top, left, right) of each ruled line, rule_width thick;
+#   column: (left, top, bottom) of the line between times and names;
+#   train: the body's box, how far its front slopes back at the roof
+#     (nose) and its edge's width; windows: (left, right) of each, between
+#     window_rows (top, bottom); windscreen: its corners; stripe,
+#     underframe: boxes; wheels: (x, y, radius);
+#   shadow: (right, down, blur) of the page's shadow.
 LAYOUTS = {
     16: {
         "sheet": (2, 0, 14, 16), "sheet_radius": 0, "edge": 1, "fold": 0,
@@ -41,7 +51,7 @@ LAYOUTS = {
         "train": (0, 8, 16, 13), "nose": 2, "train_edge": 0,
         "windows": [(2, 4), (6, 8), (10, 12)], "window_rows": (9, 11),
         "windscreen": None, "stripe": None,
-        "underframe": (1, 13, 15, 14), "wheels": [], "after_rules": [],
+        "underframe": (1, 13, 15, 14), "wheels": []
     },
     24: {
         "sheet": (3, 0, 21, 24), "sheet_radius": 0, "edge": 1, "fold": 4,
@@ -52,7 +62,7 @@ LAYOUTS = {
         "windows": [(3, 5), (7, 9), (11, 13), (15, 17)],
         "window_rows": (15, 17),
         "windscreen": None, "stripe": None,
-        "underframe": (2, 20, 21, 21), "wheels": [], "after_rules": [],
+        "underframe": (2, 20, 21, 21), "wheels": []
     },
     32: {
         "sheet": (4, 0, 28, 32), "sheet_radius": 1, "edge": 1, "fold": 6,
@@ -66,7 +76,6 @@ LAYOUTS = {
         "stripe": None,
         "underframe": (3, 26, 27, 27),
         "wheels": [(6, 27, 1.3), (10, 27, 1.3), (22, 27, 1.3), (26, 27, 1.3)],
-        "after_rules": [],
     },
     48: {
         "sheet": (7, 1, 41, 47), "sheet_radius": 2, "edge": 2, "fold": 9,
@@ -81,13 +90,13 @@ LAYOUTS = {
         "underframe": (4, 38, 42, 39),
         "wheels": [(8, 39.5, 2.5), (14, 39.5, 2.5), (32, 39.5, 2.5),
                    (38, 39.5, 2.5)],
-        "after_rules": [],
     },
     256: {
         "sheet": (38, 6, 218, 246), "sheet_radius": 10, "edge": 6,
         "fold": 44,
         "heading": (68, 46, 160), "heading_width": 12,
-        "rules": [(76, 62, 194), (98, 62, 194), (120, 62, 194)],
+        "rules": [(76, 62, 194), (98, 62, 194), (120, 62, 194),
+                  (230, 62, 194)],
         "rule_width": 4,
         "column": (98, 66, 130),
         "train": (4, 138, 252, 204), "nose": 28, "train_edge": 5,
@@ -98,7 +107,6 @@ LAYOUTS = {
         "underframe": (22, 204, 234, 214),
         "wheels": [(46, 214, 12), (76, 214, 12), (176, 214, 12),
                    (206, 214, 12)],
-        "after_rules": [(230, 62, 194)],
         "shadow": (6, 8, 10),
     },
 }
@@ -174,11 +182,10 @@ class Canvas:
         """Paints SHAPE over what is there. The edge fades over SOFTNESS
         pixels; within CLIP, another shape, only."""
         x0, y0, x1, y1 = shape.box
-        reach = softness
-        left = max(0, int(math.floor(x0 - reach)))
-        top = max(0, int(math.floor(y0 - reach)))
-        right = min(self.size, int(math.ceil(x1 + reach)))
-        bottom = min(self.size, int(math.ceil(y1 + reach)))
+        left = max(0, int(math.floor(x0 - softness)))
+        top = max(0, int(math.floor(y0 - softness)))
+        right = min(self.size, int(math.ceil(x1 + softness)))
+        bottom = min(self.size, int(math.ceil(y1 + softness)))
         r, g, b = (c / 255.0 for c in color)
         for y in range(top, bottom):
             for x in range(left, right):
@@ -243,7 +250,7 @@ def draw(size):
         hx0, hy, hx1 = plan["heading"]
         hw = plan["heading_width"]
         canvas.fill(box(hx0, hy, hx1, hy + hw), HEADING)
-    for y, x0, x1 in plan["rules"] + plan["after_rules"]:
+    for y, x0, x1 in plan["rules"]:
         canvas.fill(box(x0, y, x1, y + width), RULE)
     if plan["column"]:
         cx, cy0, cy1 = plan["column"]

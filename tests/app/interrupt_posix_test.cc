@@ -1,4 +1,4 @@
-// tests/app/interrupt_test.cc: an interrupt during a save removes the named
+// tests/app/interrupt_posix_test.cc: an interrupt during a save removes the named
 // temporary file and ends the process by the same signal, unless the
 // caller had the signal ignored.
 #include <gtest/gtest.h>

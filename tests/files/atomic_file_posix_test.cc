@@ -1,4 +1,4 @@
-// tests/common/file_system_test.cc: the POSIX file operations: the
+// tests/files/atomic_file_posix_test.cc: the POSIX file operations: the
 // existence test and the atomic save with its failures,
 // root's included.
 #include <dirent.h>

@@ -1,4 +1,4 @@
-// tests/common/file_system_win_test.cc: the Windows file operations, run
+// tests/files/atomic_file_win_test.cc: the Windows file operations, run
 // under wine or on Windows: names with spaces and Polish letters, paths past
 // the classic length limit, replacing and keeping an existing target.
 #include "files/atomic_file_win.h"

@@ -1,4 +1,4 @@
-// tests/common/input_file_test.cc: reading a file in pieces.
+// tests/files/input_file_posix_test.cc: reading a file in pieces.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 

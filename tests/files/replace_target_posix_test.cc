@@ -1,4 +1,4 @@
-// tests/common/replace_target_test.cc: following the links at an output,
+// tests/files/replace_target_posix_test.cc: following the links at an output,
 // the check that it may be replaced, and passing its owner, group and mode
 // on to the file that replaces it, for root and for another user.
 #include <fcntl.h>

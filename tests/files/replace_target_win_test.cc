@@ -1,4 +1,4 @@
-// tests/common/replace_target_win_test.cc: what a save keeps of the output
+// tests/files/replace_target_win_test.cc: what a save keeps of the output
 // it replaces on Windows: the read-only attribute refuses it; the security
 // descriptor, the hidden, system and archive attributes and the creation
 // time pass on; symbolic links are followed. Parts that wine cannot show

@@ -29,8 +29,12 @@ def main(argv):
     if len(argv) != 3:
         sys.stderr.write("usage: windows_text.py INPUT OUTPUT\n")
         return 2
-    with open(argv[1], "rb") as f:
-        data = windows_text(f.read())
+    try:
+        with open(argv[1], "rb") as f:
+            data = windows_text(f.read())
+    except OSError as error:
+        sys.stderr.write(f"windows_text.py: {argv[1]}: {error.strerror}\n")
+        return 1
     try:
         with open(argv[2], "rb") as f:
             if f.read() == data:

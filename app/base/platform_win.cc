@@ -1,8 +1,6 @@
 // app/base/platform_win.cc: the platform services on Windows. The command
 // line and the program path come from the wide API and are turned into
 // UTF-8; the console is switched to UTF-8 output for the run.
-#ifdef _WIN32
-
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
@@ -16,7 +14,7 @@
 
 #include "app/base/command_line.h"
 #include "app/base/platform.h"
-#include "common/file_system.h"
+#include "files/atomic_file.h"
 #include "common/utf.h"
 
 namespace app::base {
@@ -54,7 +52,7 @@ void SetBinaryMode(FILE* stream, DWORD std_handle) {
 BOOL WINAPI HandleConsoleEvent(DWORD event) {
   if (event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT ||
       event == CTRL_CLOSE_EVENT) {
-    common::RemoveTemporaryFiles();
+    files::RemoveTemporaryFiles();
   }
   return FALSE;
 }
@@ -121,4 +119,3 @@ void RemoveTemporaryFilesOnInterrupt() {
 
 }  // namespace app::base
 
-#endif  // _WIN32

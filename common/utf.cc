@@ -119,6 +119,15 @@ size_t ValidSequenceLength(const unsigned char* s, size_t size) {
   return 0;
 }
 
+// True when \a s, of \a size bytes and no whole character, begins one that
+// more bytes could complete.
+bool BeginsCharacter(const unsigned char* s, size_t size) {
+  uint64_t state = kAccept;
+  for (size_t i = 0; i < size; ++i)
+    state = (kDfa[s[i]] >> state) & 63;
+  return state != kError && state != kAccept;
+}
+
 uint32_t DecodeSequence(const unsigned char* s, size_t length) {
   switch (length) {
   case 1:
@@ -176,6 +185,22 @@ char* PutUnit(uint32_t unit, uint32_t& high, char* out) {
     return out;
   }
   return PutUtf8(IsLowSurrogate(unit) ? kReplacement : unit, out);
+}
+
+// Passes on the character at the start of \a s (of \a size bytes, at least
+// one) at \a out, or U+FFFD when no valid one begins there; returns the
+// bytes taken, 0 when \a s is a character cut short (nothing written).
+size_t RepairStep(const unsigned char* s, size_t size, char*& out) {
+  const size_t length = ValidSequenceLength(s, size);
+  if (length > 0) {
+    std::memcpy(out, s, length);
+    out += length;
+    return length;
+  }
+  if (size < 4 && BeginsCharacter(s, size))
+    return 0;
+  out = PutUtf8(kReplacement, out);
+  return 1;
 }
 
 }  // namespace
@@ -238,6 +263,54 @@ bool Utf8Check::Complete() const { return state_ == kAccept; }
 bool IsValidUtf8(std::string_view text) {
   Utf8Check check;
   return check.Add(text) && check.Complete();
+}
+
+char* Utf8Repair::Repair(std::string_view bytes, char* out) {
+  const auto* s = reinterpret_cast<const unsigned char*>(bytes.data());
+  const size_t size = bytes.size();
+  size_t i = 0;
+  if (open_size_ > 0) {
+    // The open character goes on with the start of this piece.
+    unsigned char joined[7];
+    const size_t taken = size < 4 ? size : 4;
+    std::memcpy(joined, open_, open_size_);
+    std::memcpy(joined + open_size_, s, taken);
+    const size_t joined_size = open_size_ + taken;
+    size_t j = 0;
+    while (j < open_size_) {
+      const size_t step = RepairStep(joined + j, joined_size - j, out);
+      if (step == 0) {
+        // Still open: the whole piece is in joined, fewer than 4 bytes.
+        open_size_ = joined_size - j;
+        std::memmove(open_, joined + j, open_size_);
+        return out;
+      }
+      j += step;
+    }
+    i = j - open_size_;
+    open_size_ = 0;
+  }
+  while (i < size) {
+    if (s[i] < 0x80) {
+      *out++ = static_cast<char>(s[i++]);
+      continue;
+    }
+    const size_t step = RepairStep(s + i, size - i, out);
+    if (step == 0) {
+      open_size_ = size - i;
+      std::memcpy(open_, s + i, open_size_);
+      return out;
+    }
+    i += step;
+  }
+  return out;
+}
+
+char* Utf8Repair::Finish(char* out) {
+  for (size_t i = 0; i < open_size_; ++i)
+    out = PutUtf8(kReplacement, out);
+  open_size_ = 0;
+  return out;
 }
 
 char* Utf16Decoder::Decode(std::string_view bytes, char* out) {

@@ -219,10 +219,44 @@ bool Utf8Check::Add(std::string_view piece) {
   // Timetables are mostly ASCII: 16 bytes are looked at together, and only
   // their bytes of 0x80 or above go through the automaton. A run of ASCII
   // between them steps it as one space would: it ends a character or fails.
+  // Polish letters take two bytes each: a block whose bytes of 0x80 or
+  // above are all leads of two (C2 to DF) each followed by a continuation
+  // (80 to BF) is taken whole, without the automaton.
   constexpr unsigned kSpace = ' ';
+  const __m128i below_lead = _mm_set1_epi8(static_cast<char>(0xC0));
+  const __m128i above_c1 = _mm_set1_epi8(static_cast<char>(0xC1));
+  const __m128i below_e0 = _mm_set1_epi8(static_cast<char>(0xE0));
   while (i + 16 <= size) {
-    unsigned high = static_cast<unsigned>(_mm_movemask_epi8(
-        _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i))));
+    if (state == kAccept) {
+      // A run of ASCII, 32 bytes at a time.
+      while (i + 32 <= size &&
+             _mm_movemask_epi8(_mm_or_si128(
+                 _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i)),
+                 _mm_loadu_si128(
+                     reinterpret_cast<const __m128i*>(s + i + 16)))) == 0) {
+        i += 32;
+      }
+      if (i + 16 > size)
+        break;
+    }
+    const __m128i block =
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+    unsigned high = static_cast<unsigned>(_mm_movemask_epi8(block));
+    if (state == kAccept || state == kTail1) {
+      // Signed, the bytes from 0x80 up are the negative ones, in order.
+      const unsigned tails = static_cast<unsigned>(
+          _mm_movemask_epi8(_mm_cmplt_epi8(block, below_lead)));
+      const unsigned leads = static_cast<unsigned>(
+          _mm_movemask_epi8(_mm_and_si128(_mm_cmpgt_epi8(block, above_c1),
+                                          _mm_cmplt_epi8(block, below_e0))));
+      const unsigned wanted_tails =
+          ((leads << 1) | (state == kTail1 ? 1u : 0u)) & 0xFFFF;
+      if ((tails | leads) == high && tails == wanted_tails) {
+        state = (leads & 0x8000) != 0 ? kTail1 : kAccept;
+        i += 16;
+        continue;
+      }
+    }
     unsigned next = 0;  // the first byte of the block not taken yet
     while (high != 0) {
       const unsigned j = static_cast<unsigned>(std::countr_zero(high));

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <iterator>
 #include <random>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -114,13 +116,27 @@ TEST(Utf8Check, AgreesWithThePlainCheckOnRandomText) {
   static const char kBytes[] = {'a',    ' ',    '\x80', '\x82', '\x9F',
                                 '\xA0', '\xBF', '\xC2', '\xC5', '\xE0',
                                 '\xE2', '\xED', '\xF0', '\xF4', '\xF5'};
+  // Text of two-byte letters and ASCII, now and then something else.
+  static const std::string_view kLetters[] = {
+      "a", " ", "\xC5\x82", "\xC3\xB3", "\xC2\x80", "\xDF\xBF"};
+  static const std::string_view kOthers[] = {"\xC1", "\xC5", "\x80",
+                                             "\xE2\x82\xAC", "\xE0\x80"};
   std::mt19937 random(5);
-  for (int round = 0; round < 3000; ++round) {
+  for (int round = 0; round < 6000; ++round) {
     std::string text(random() % 100, 'a');
-    const size_t ascii_weight = random() % 8;
-    for (char& c : text) {
-      const size_t k = random() % (sizeof kBytes + ascii_weight);
-      c = k < sizeof kBytes ? kBytes[k] : 'a';
+    if (round % 2 == 0) {
+      const size_t ascii_weight = random() % 8;
+      for (char& c : text) {
+        const size_t k = random() % (sizeof kBytes + ascii_weight);
+        c = k < sizeof kBytes ? kBytes[k] : 'a';
+      }
+    } else {
+      const size_t length = text.size();
+      text.clear();
+      while (text.size() < length) {
+        text += random() % 40 != 0 ? kLetters[random() % std::size(kLetters)]
+                                   : kOthers[random() % std::size(kOthers)];
+      }
     }
     SCOPED_TRACE(testing::PrintToString(text));
     common::Utf8Check check;

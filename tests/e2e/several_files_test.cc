@@ -168,7 +168,7 @@ std::string Refused(const std::string& input, const std::string& output,
 // first output stays. A file named twice, in any way, is saved twice; a
 // conversion error is reported as ever.
 TEST_F(SeveralFilesTest, OneOutputPerRun) {
-  const std::string exists = SystemText("File exists", "TODO");
+  const std::string exists = "File exists";  // wine's text too
   WriteFile("plan.roz", Data("utf8_header_three_trains.roz"));
   WriteFile("plan", Data("cp1250_two_headers.roz"));
   WriteFile("zly", Data("cp1250_two_headers.roz"));
@@ -225,7 +225,7 @@ TEST_F(SeveralFilesTest, OneOutputPerRun) {
 // Links: an output that leads to one the run has saved from another file
 // is refused, and the link stays; a link to an input is that input.
 TEST_F(SeveralFilesTest, OneOutputPerRunThroughLinks) {
-  const std::string exists = SystemText("File exists", "TODO");
+  const std::string exists = "File exists";  // wine's text too
   ASSERT_EQ(0, symlink("a.srj", Path("b.srj").c_str()));
   RunResult r = Run({"a.roz", "b.roz"});
   EXPECT_EQ(Converted("a") + Refused("b.roz", "b.srj", exists) +

@@ -384,6 +384,7 @@ std::string_view LineReader::Settle() {
       if (!source_->Seek(resume)) {
         common::ThrowReadError();
       }
+      // Read again, the bytes may have changed since they were checked.
       recheck_ = valid;
       recheck_state_ = at_resume;
     }

@@ -25,9 +25,8 @@ size_t NextCharacter(std::u16string_view text, size_t i) {
 }
 
 bool SameUnit(char16_t a, char16_t b, const FileNames& names) {
-  return a == b ||
-         names.Compare(std::u16string_view(&a, 1), std::u16string_view(&b, 1)) ==
-             0;
+  return a == b || names.Compare(std::u16string_view(&a, 1),
+                                 std::u16string_view(&b, 1)) == 0;
 }
 
 std::string MatchedArgument(const std::string& folder, std::string name) {

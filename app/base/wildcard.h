@@ -22,7 +22,8 @@ class FileNames {
   /// \a folder names: "" for the current folder, "C:" for the current folder
   /// of drive C, otherwise a path ending in "\" or "/". Folders and hidden
   /// or system files are left out. Empty when the folder cannot be listed.
-  virtual std::vector<std::u16string> Files(const std::string& folder) const = 0;
+  virtual std::vector<std::u16string> Files(
+      const std::string& folder) const = 0;
 
   /// Less than, equal to or greater than 0 as \a a sorts before, with or
   /// after \a b, letters compared without regard to case as the system

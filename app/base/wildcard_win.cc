@@ -23,9 +23,8 @@ class WindowsFileNames : public FileNames {
     // let a pattern match a name by its 8.3 short form too.
     const std::u16string query = common::Utf8ToUtf16(folder + "*");
     WIN32_FIND_DATAW entry;
-    const HANDLE find =
-        FindFirstFileExW(Wide(query), FindExInfoBasic, &entry,
-                         FindExSearchNameMatch, nullptr, 0);
+    const HANDLE find = FindFirstFileExW(Wide(query), FindExInfoBasic, &entry,
+                                         FindExSearchNameMatch, nullptr, 0);
     std::vector<std::u16string> names;
     if (find == INVALID_HANDLE_VALUE) {
       return names;

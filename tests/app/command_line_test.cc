@@ -80,9 +80,10 @@ TEST(SplitCommandLineItems, UnquotedWildcards) {
       {"p \"*.roz\"", "*.roz", {}},
       {"p \"my dir\"\\*.roz", "my dir\\*.roz", {7}},
       {"p \"a*\"b?", "a*b?", {3}},
-      {"p a\"\"*", "a*", {1}},              // a doubled quote switches nothing
-      {"p \"a\"\"*\"", "a*", {}},          // nor inside quotes
-      {"p \"C:\\dane\\\" *.roz", "C:\\dane\\", {}},  // a quoted folder, then *.roz
+      {"p a\"\"*", "a*", {1}},     // a doubled quote switches nothing
+      {"p \"a\"\"*\"", "a*", {}},  // nor inside quotes
+      // A quoted folder, then a pattern of its own.
+      {"p \"C:\\dane\\\" *.roz", "C:\\dane\\", {}},
       {"p \\\\?\\C:\\*", "\\\\?\\C:\\*", {2, 7}},
       {"p plan.roz", "plan.roz", {}},
   };

@@ -27,7 +27,11 @@ const wchar_t* W(const std::u16string& text) {
 }
 
 // "Łódź.roz", in UTF-8.
-const char kLodz[] = "\xC5\x81\xC3\xB3" "d\xC5\xBA.roz";
+const char kLodz[] =
+    "\xC5\x81\xC3\xB3"
+    "d\xC5\xBA.roz";
+const char* const kFiles[] = {"a.roz", "B.ROZ", "_x.roz",
+                              "h.roz", "s.roz", kLodz};
 
 // A folder of files a.roz, B.ROZ, _x.roz and Łódź.roz; a folder d.roz; a
 // hidden h.roz and a system s.roz.
@@ -38,8 +42,7 @@ class SystemFileNamesTest : public ::testing::Test {
     ASSERT_FALSE(dir_.empty());
     ASSERT_TRUE(CreateDirectoryW(W(Wide(dir_)), nullptr));
     ASSERT_TRUE(CreateDirectoryW(W(Wide(Path("d.roz"))), nullptr));
-    for (const std::string name : {"a.roz", "B.ROZ", "_x.roz", "h.roz",
-                                   "s.roz", std::string(kLodz)}) {
+    for (const std::string name : kFiles) {
       const HANDLE file =
           CreateFileW(W(Wide(Path(name))), GENERIC_WRITE, 0, nullptr,
                       CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -53,8 +56,7 @@ class SystemFileNamesTest : public ::testing::Test {
   }
 
   void TearDown() override {
-    for (const std::string name :
-         {"a.roz", "B.ROZ", "_x.roz", "h.roz", "s.roz", std::string(kLodz)}) {
+    for (const std::string name : kFiles) {
       SetFileAttributesW(W(Wide(Path(name))), FILE_ATTRIBUTE_NORMAL);
       DeleteFileW(W(Wide(Path(name))));
     }
@@ -78,9 +80,9 @@ TEST_F(SystemFileNamesTest, OnlyVisibleFiles) {
   std::vector<std::u16string> names =
       app::base::SystemFileNames().Files(dir_ + "\\");
   std::sort(names.begin(), names.end());
-  EXPECT_EQ((std::vector<std::u16string>{u"B.ROZ", u"_x.roz", u"a.roz",
-                                         Wide(kLodz)}),
-            names);
+  EXPECT_EQ(
+      (std::vector<std::u16string>{u"B.ROZ", u"_x.roz", u"a.roz", Wide(kLodz)}),
+      names);
   // The folder part as typed, with "/" as well.
   EXPECT_EQ(4u, app::base::SystemFileNames().Files(dir_ + "/").size());
   EXPECT_TRUE(app::base::SystemFileNames().Files(Path("missing\\")).empty());
@@ -89,8 +91,10 @@ TEST_F(SystemFileNamesTest, OnlyVisibleFiles) {
 TEST_F(SystemFileNamesTest, LettersCompareAsWindowsComparesNames) {
   const app::base::FileNames& names = app::base::SystemFileNames();
   EXPECT_EQ(0, names.Compare(u"plan.roz", u"PLAN.ROZ"));
-  EXPECT_EQ(0, names.Compare(Wide("\xC5\x82\xC3\xB3" "d\xC5\xBA"),
-                             Wide("\xC5\x81\xC3\x93" "D\xC5\xB9")));
+  EXPECT_EQ(0, names.Compare(Wide("\xC5\x82\xC3\xB3"
+                                  "d\xC5\xBA"),
+                             Wide("\xC5\x81\xC3\x93"
+                                  "D\xC5\xB9")));
   EXPECT_GT(0, names.Compare(u"a", u"B"));
   EXPECT_GT(0, names.Compare(u"a", u"ab"));
   // Upper case is what counts: "_" sorts after the letters.

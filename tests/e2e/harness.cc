@@ -135,8 +135,8 @@ RunResult E2eTest::RunBatch(const std::string& line,
   const std::string batch = folder.empty() ? "run.bat" : folder + "/run.bat";
   WriteFile(batch, "@" + line + "\r\n");
   const RunResult result =
-      RunWords({"cmd", "/c", "run.bat"},
-               folder.empty() ? dir_ : Path(folder), RunOptions());
+      RunWords({"cmd", "/c", "run.bat"}, folder.empty() ? dir_ : Path(folder),
+               RunOptions());
   unlink(Path(batch).c_str());
   return result;
 }

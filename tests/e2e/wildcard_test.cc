@@ -38,9 +38,9 @@ std::string NotOpened(const std::string& input, const std::string& why) {
 // in a folder with a space, a name that looks like an option, and a folder
 // of one timetable whose line 3 is a train line too short.
 const char* const kInputs[] = {
-    "a.roz",        "B.ROZ",        "c.roz",        "h.roz",
-    "sub/e.roz",    "my dir/m.roz", "my dir/n.roz", "opcje/-x.roz",
-    "opcje/y.roz",  "jeden/zly.roz",
+    "a.roz",       "B.ROZ",         "c.roz",        "h.roz",
+    "sub/e.roz",   "my dir/m.roz",  "my dir/n.roz", "opcje/-x.roz",
+    "opcje/y.roz", "jeden/zly.roz",
 };
 
 class WildcardTest : public E2eTest {
@@ -124,42 +124,60 @@ TEST_F(WildcardTest, CommandPromptExpandsNothingTheProgramExpands) {
        Converted("Z:a.roz", "Z:a.srj") + Converted("Z:B.ROZ", "Z:B.srj") +
            Converted("Z:c.roz", "Z:c.srj") + "wykonano\r\n",
        0, kABCOutputs},
-      {"sub\\*.roz", "", Converted("sub\\e.roz", "sub\\e.srj") + "wykonano\r\n",
-       0, {"sub/e.srj"}},
-      {"sub/?.roz", "", Converted("sub/e.roz", "sub/e.srj") + "wykonano\r\n",
-       0, {"sub/e.srj"}},
-      {"\"my dir\"\\*.roz", "",
+      {"sub\\*.roz",
+       "",
+       Converted("sub\\e.roz", "sub\\e.srj") + "wykonano\r\n",
+       0,
+       {"sub/e.srj"}},
+      {"sub/?.roz",
+       "",
+       Converted("sub/e.roz", "sub/e.srj") + "wykonano\r\n",
+       0,
+       {"sub/e.srj"}},
+      {"\"my dir\"\\*.roz",
+       "",
        Converted("my dir\\m.roz", "my dir\\m.srj") +
            Converted("my dir\\n.roz", "my dir\\n.srj") + "wykonano\r\n",
-       0, {"my dir/m.srj", "my dir/n.srj"}},
+       0,
+       {"my dir/m.srj", "my dir/n.srj"}},
       // A name that begins with "-" is no option.
-      {"*.roz", "opcje",
+      {"*.roz",
+       "opcje",
        Converted(".\\-x.roz", ".\\-x.srj") + Converted("y.roz", "y.srj") +
            "wykonano\r\n",
-       0, {"opcje/-x.srj", "opcje/y.srj"}},
+       0,
+       {"opcje/-x.srj", "opcje/y.srj"}},
       // One match takes the path of one file: no summary line.
-      {"*.roz", "jeden",
+      {"*.roz",
+       "jeden",
        Reading("zly.roz") +
            "Exception at 00000000: EStringListError:\nList index (46) out of "
            "bounds.\r\nInput line 3.\r\n",
-       1, {}},
+       1,
+       {}},
       // Kept as written: a wildcard in the folder part, a quoted pattern, a
       // pattern that matches nothing.
       {"s*\\e.roz", "", kInstruction, 1, {}},
-      {"s*\\e.roz a.roz", "",
+      {"s*\\e.roz a.roz",
+       "",
        NotOpened("s*\\e.roz", kInvalidName) + Converted("a.roz", "a.srj") +
            "przekonwertowano 1 z 2 plikow\r\n",
-       1, {"a.srj"}},
+       1,
+       {"a.srj"}},
       {"\"*.roz\"", "", kInstruction, 1, {}},
-      {"\"*.roz\" a.roz", "",
+      {"\"*.roz\" a.roz",
+       "",
        NotOpened("*.roz", kInvalidName) + Converted("a.roz", "a.srj") +
            "przekonwertowano 1 z 2 plikow\r\n",
-       1, {"a.srj"}},
+       1,
+       {"a.srj"}},
       {"q*.roz", "", kInstruction, 1, {}},
-      {"q*.roz a.roz", "",
+      {"q*.roz a.roz",
+       "",
        NotOpened("q*.roz", kInvalidName) + Converted("a.roz", "a.srj") +
            "przekonwertowano 1 z 2 plikow\r\n",
-       1, {"a.srj"}},
+       1,
+       {"a.srj"}},
   };
   const std::vector<std::string> before = Tree();
   for (const auto& c : kCases) {

@@ -110,6 +110,12 @@ TEST_F(SystemFileNamesTest, Expansion) {
   EXPECT_EQ((Strings{folder + kLodz}), Expand("\xC5\x82*"));  // "ł*"
   EXPECT_EQ((Strings{folder + "h*"}), Expand("h*"));
   EXPECT_EQ((Strings{folder + "d.*"}), Expand("d.*"));
+  // The "?" of the long form is none.
+  const std::string long_folder = "\\\\?\\" + folder;
+  EXPECT_EQ((Strings{long_folder + "a.roz", long_folder + "B.ROZ"}),
+            app::base::ExpandWildcards(app::base::SplitCommandLineItems(
+                                           "\"" + long_folder + "\"?.roz"),
+                                       app::base::SystemFileNames()));
 }
 
 }  // namespace

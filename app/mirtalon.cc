@@ -10,7 +10,8 @@
 #include "app/base/platform.h"
 #include "app/version.h"
 #include "common/error.h"
-#include "common/file_system.h"
+#include "files/atomic_file.h"
+#include "files/file_exists.h"
 #include "convert/converter.h"
 #include "roz/line_reader.h"
 #include "srj/document.h"
@@ -33,8 +34,8 @@ namespace {
 void ConvertFile(std::string FNAME) {
   base::WriteLine("wczytywanie pliku roz: " + FNAME);
   // A run with one argument has tested it before; then this test passes.
-  common::FileError why;
-  if (!common::FileExists(FNAME, &why)) {
+  files::FileError why;
+  if (!files::FileExists(FNAME, &why)) {
     common::ThrowOpenError(FNAME, why.text);
   }
   {
@@ -46,7 +47,7 @@ void ConvertFile(std::string FNAME) {
     // saving line; a failed run removes it and leaves the output as it
     // was. A failure to create or write it is raised at that point too.
     std::string output_path = srj::OutputName(FNAME);
-    common::AtomicFile output(output_path);
+    files::AtomicFile output(output_path);
     convert::Converter converter;
     converter.document().StreamTo(&output);
     converter.ConvertLines(SL);
@@ -99,7 +100,7 @@ void TMirtalon::DoRun() {
 
   bool OK = false;
   if (ParamCount() > 0 && !ParamStr(1).empty() &&
-      common::FileExists(ParamStr(1))) {
+      files::FileExists(ParamStr(1))) {
     if (!ConvertReporting(ParamStr(1))) {
       WaitInOwnWindow();
       Terminate(kExitFailed);

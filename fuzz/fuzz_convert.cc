@@ -14,7 +14,7 @@
 #include <utility>
 
 #include "common/error.h"
-#include "common/input_file.h"
+#include "files/input_file.h"
 #include "convert/converter.h"
 #include "roz/line_reader.h"
 
@@ -30,7 +30,7 @@ Outcome Convert(std::string bytes, size_t piece_size) {
   Outcome outcome;
   try {
     roz::LineReader lines(
-        std::make_unique<common::MemorySource>(std::move(bytes), piece_size));
+        std::make_unique<files::MemorySource>(std::move(bytes), piece_size));
     convert::Converter converter;
     converter.ConvertLines(lines);
     outcome.converted = true;

@@ -18,9 +18,9 @@ constexpr size_t kLeastRoom = 64;
 }  // namespace
 
 LineReader::LineReader(const std::string& path)
-    : LineReader(std::make_unique<common::InputFile>(path)) {}
+    : LineReader(std::make_unique<files::InputFile>(path)) {}
 
-LineReader::LineReader(std::unique_ptr<common::ByteSource> source)
+LineReader::LineReader(std::unique_ptr<files::ByteSource> source)
     : source_(std::move(source)) {}
 
 LineReader::~LineReader() = default;

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "common/input_file.h"
+#include "files/input_file.h"
 #include "common/utf.h"
 #include "roz/tokenizer.h"
 
@@ -36,7 +36,7 @@ class LineReader {
   explicit LineReader(const std::string& path);
 
   /// Reads the bytes of \a source.
-  explicit LineReader(std::unique_ptr<common::ByteSource> source);
+  explicit LineReader(std::unique_ptr<files::ByteSource> source);
 
   LineReader(const LineReader&) = delete;
   LineReader& operator=(const LineReader&) = delete;
@@ -91,7 +91,7 @@ class LineReader {
   void DropTail(size_t end);
   std::string_view Decode(std::string_view raw);
 
-  std::unique_ptr<common::ByteSource> source_;
+  std::unique_ptr<files::ByteSource> source_;
   bool started_ = false;
   bool end_of_file_ = false;
   Text text_ = Text::kUndecided;

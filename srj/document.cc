@@ -5,7 +5,7 @@
 #include <memory>
 #include <utility>
 
-#include "common/file_system.h"
+#include "files/atomic_file.h"
 
 namespace srj {
 
@@ -37,7 +37,7 @@ void Document::Grow(size_t needed) {
   internal::GrowBuffer(data_, size_, capacity_, needed);
 }
 
-void Document::StreamTo(common::AtomicFile* file) {
+void Document::StreamTo(files::AtomicFile* file) {
   file_ = file;
   Reserve(kPieceSize + kPieceSize / 2);
   Flush();

@@ -9,9 +9,9 @@
 #include <string>
 #include <string_view>
 
-namespace common {
+namespace files {
 class AtomicFile;
-}  // namespace common
+}  // namespace files
 
 namespace srj {
 
@@ -90,7 +90,7 @@ class Document {
   /// From now on hands the text to \a file in pieces of about a megabyte;
   /// the document then holds only what has not been handed on yet. The
   /// file keeps any failure until it is committed.
-  void StreamTo(common::AtomicFile* file);
+  void StreamTo(files::AtomicFile* file);
 
   /// Hands what is left to the file given to StreamTo.
   void Flush();
@@ -123,7 +123,7 @@ class Document {
   size_t size_ = 0;
   size_t capacity_ = 0;
   size_t line_count_ = 0;
-  common::AtomicFile* file_ = nullptr;
+  files::AtomicFile* file_ = nullptr;
 };
 
 /// The property list `S`: the tail of the record line being built, each

@@ -5,9 +5,9 @@
 
 #include <string>
 
-#include "common/input_file.h"
+#include "files/input_file.h"
 
-namespace common {
+namespace files {
 
 /// Reads the whole file at \a path; throws as InputFile does.
 inline std::string ReadFile(const std::string& path) {
@@ -20,6 +20,6 @@ inline std::string ReadFile(const std::string& path) {
   return bytes;
 }
 
-}  // namespace common
+}  // namespace files
 
 #endif  // TESTS_READ_FILE_H_

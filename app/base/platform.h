@@ -25,7 +25,7 @@ void PrepareConsole();
 /// included: 0 without a console, when the system cannot tell, and on POSIX.
 unsigned long ConsoleProcessCount();
 
-/// Removes the temporary output files (common::RemoveTemporaryFiles) when
+/// Removes the temporary output files (files::RemoveTemporaryFiles) when
 /// the run is interrupted, then lets the interrupt end the process as it
 /// would have. POSIX: SIGINT, SIGTERM and SIGHUP, each only when it was not
 /// ignored at start (nohup, background jobs); the process then ends by the

@@ -1,6 +1,4 @@
 // app/base/platform_posix.cc: the operating system services on POSIX.
-#ifndef _WIN32
-
 #include <signal.h>
 #include <unistd.h>
 
@@ -11,7 +9,7 @@
 #include <vector>
 
 #include "app/base/platform.h"
-#include "common/file_system.h"
+#include "files/atomic_file.h"
 
 namespace app::base {
 namespace {
@@ -19,7 +17,7 @@ namespace {
 // Only async-signal-safe work: the paths to remove were prepared before the
 // files were named.
 void HandleInterrupt(int signal_number) {
-  common::RemoveTemporaryFiles();
+  files::RemoveTemporaryFiles();
   // The default action, delivered once this handler returns, ends the
   // process so that its caller sees the death it expects.
   signal(signal_number, SIG_DFL);
@@ -82,4 +80,3 @@ void RemoveTemporaryFilesOnInterrupt() {
 
 }  // namespace app::base
 
-#endif  // _WIN32

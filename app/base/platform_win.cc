@@ -1,8 +1,6 @@
 // app/base/platform_win.cc: the platform services on Windows. The command
 // line and the program path come from the wide API and are turned into
 // UTF-8; the console is switched to UTF-8 output for the run.
-#ifdef _WIN32
-
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
@@ -18,8 +16,8 @@
 #include "app/base/command_line.h"
 #include "app/base/platform.h"
 #include "app/base/wildcard.h"
-#include "common/file_system.h"
 #include "common/utf.h"
+#include "files/atomic_file.h"
 
 namespace app::base {
 
@@ -56,7 +54,7 @@ void SetBinaryMode(FILE* stream, DWORD std_handle) {
 BOOL WINAPI HandleConsoleEvent(DWORD event) {
   if (event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT ||
       event == CTRL_CLOSE_EVENT) {
-    common::RemoveTemporaryFiles();
+    files::RemoveTemporaryFiles();
   }
   return FALSE;
 }
@@ -124,5 +122,3 @@ void RemoveTemporaryFilesOnInterrupt() {
 }
 
 }  // namespace app::base
-
-#endif  // _WIN32

@@ -1,7 +1,5 @@
 // app/base/wildcard_win.cc: the file names of Windows for the expansion of
 // wildcard patterns.
-#ifdef _WIN32
-
 #include <windows.h>
 
 #include "app/base/wildcard.h"
@@ -57,5 +55,3 @@ const FileNames& SystemFileNames() {
 }
 
 }  // namespace app::base
-
-#endif  // _WIN32

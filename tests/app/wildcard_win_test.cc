@@ -1,8 +1,6 @@
 // tests/app/wildcard_win_test.cc: the file names of Windows for the
 // expansion of patterns, run under wine or on Windows: which entries of a
 // folder count, and how names compare.
-#ifdef _WIN32
-
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -119,5 +117,3 @@ TEST_F(SystemFileNamesTest, Expansion) {
 }
 
 }  // namespace
-
-#endif  // _WIN32

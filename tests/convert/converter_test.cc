@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "common/error.h"
-#include "common/input_file.h"
+#include "files/input_file.h"
 #include "roz/encoding.h"
 #include "tests/roz/lines.h"
 
@@ -207,7 +207,7 @@ TEST(ConverterTest, SingleLineErrorHasNoInputLine) {
 }
 
 // Bytes handed out, counted.
-class CountingSource : public common::MemorySource {
+class CountingSource : public files::MemorySource {
  public:
   CountingSource(std::string bytes, size_t* count)
       : MemorySource(std::move(bytes), 4096), count_(count) {}

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "common/error.h"
-#include "common/file_system.h"
+#include "files/atomic_file.h"
 #include "convert/converter.h"
 #include "tests/list_directory.h"
 #include "tests/roz/lines.h"
@@ -250,7 +250,7 @@ TEST(LineReader, LongLineKeptAsFarAsItsValues) {
 }
 
 // A file that another program cuts short while it is read.
-class ShrinkingFile : public common::InputFile {
+class ShrinkingFile : public files::InputFile {
  public:
   ShrinkingFile(const std::string& path, size_t keep)
       : InputFile(path), path_(path), keep_(keep) {}
@@ -312,7 +312,7 @@ TEST(LineReader, ConversionOfAFileCutShortLeavesNoTemporaryFile) {
   {
     roz::LineReader reader(
         std::make_unique<ShrinkingFile>(path, 10 * (line.size() + 2) + 20));
-    common::AtomicFile output((dir / "in.srj").string());
+    files::AtomicFile output((dir / "in.srj").string());
     convert::Converter converter;
     converter.document().StreamTo(&output);
     try {

@@ -1,9 +1,9 @@
-// common/replace_target.h: what a save keeps of the output it replaces: the
+// files/replace_target.h: what a save keeps of the output it replaces: the
 // file that symbolic links at the output lead to, the owner's protection of
 // it, and what its owner set on it (owner, group and mode on POSIX; the
 // security descriptor, attributes and creation time on Windows).
-#ifndef COMMON_REPLACE_TARGET_H_
-#define COMMON_REPLACE_TARGET_H_
+#ifndef FILES_REPLACE_TARGET_H_
+#define FILES_REPLACE_TARGET_H_
 
 #include <string>
 
@@ -11,7 +11,7 @@
 #include <sys/stat.h>
 #endif
 
-namespace common {
+namespace files {
 
 #ifdef _WIN32
 /// A system error code (GetLastError), 0 for none.
@@ -65,6 +65,6 @@ SystemError PassOnOwnerAndMode(int fd, const struct stat& existing);
 
 #endif
 
-}  // namespace common
+}  // namespace files
 
-#endif  // COMMON_REPLACE_TARGET_H_
+#endif  // FILES_REPLACE_TARGET_H_

@@ -1,10 +1,8 @@
-// tests/common/replace_target_win_test.cc: what a save keeps of the output
+// tests/files/replace_target_win_test.cc: what a save keeps of the output
 // it replaces on Windows: the read-only attribute refuses it; the security
 // descriptor, the hidden, system and archive attributes and the creation
 // time pass on; symbolic links are followed. Parts that wine cannot show
 // are skipped there and say so.
-#ifdef _WIN32
-
 #include <gtest/gtest.h>
 #include <windows.h>
 // After windows.h, which it needs.
@@ -13,9 +11,9 @@
 #include <string>
 
 #include "common/error.h"
-#include "common/file_system.h"
-#include "common/replace_target.h"
 #include "common/utf.h"
+#include "files/atomic_file.h"
+#include "files/replace_target.h"
 #include "tests/read_file.h"
 #include "tests/temp_directory_win.h"
 
@@ -93,7 +91,7 @@ TEST_F(ReplaceTargetWinTest, ReadOnlyAttributeRefusesTheSave) {
   SetFileAttributesW(W(Wide(Path("folder"))), FILE_ATTRIBUTE_READONLY);
   static const struct {
     const char* name;
-    common::SystemError want;
+    files::SystemError want;
   } kCases[] = {
       {"plan.srj", ERROR_ACCESS_DENIED},
       {"old.srj", 0},
@@ -102,19 +100,19 @@ TEST_F(ReplaceTargetWinTest, ReadOnlyAttributeRefusesTheSave) {
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(c.want, common::CheckReplaceable(Path(c.name)));
+    EXPECT_EQ(c.want, files::CheckReplaceable(Path(c.name)));
   }
 
   std::string error = "no error";
   try {
-    common::WriteFileAtomically(Path("plan.srj"), "new\r\n");
+    files::WriteFileAtomically(Path("plan.srj"), "new\r\n");
   } catch (const common::AppError& e) {
     error = e.kind() + ": " + e.what();
   }
   const std::string prefix =
       "EFCreateError: Unable to create file \"" + Path("plan.srj") + "\": ";
   EXPECT_EQ(prefix, error.substr(0, prefix.size()));
-  EXPECT_EQ("old\r\n", common::ReadFile(Path("plan.srj")));
+  EXPECT_EQ("old\r\n", files::ReadFile(Path("plan.srj")));
   EXPECT_EQ(INVALID_FILE_ATTRIBUTES,
             GetFileAttributesW(W(Wide(Path("temporary")))));
 }
@@ -130,7 +128,7 @@ TEST_F(ReplaceTargetWinTest, AttributesAndCreationTimePassOn) {
 
   HANDLE temporary = CreateTemporary();
   ASSERT_NE(INVALID_HANDLE_VALUE, temporary);
-  EXPECT_EQ(0u, common::PassOnAttributes(Path("old.srj"), temporary));
+  EXPECT_EQ(0u, files::PassOnAttributes(Path("old.srj"), temporary));
   BY_HANDLE_FILE_INFORMATION info;
   ASSERT_TRUE(GetFileInformationByHandle(temporary, &info));
   CloseHandle(temporary);
@@ -148,7 +146,7 @@ TEST_F(ReplaceTargetWinTest, AttributesAndCreationTimePassOn) {
 TEST_F(ReplaceTargetWinTest, NothingToPassOnFromAMissingFile) {
   HANDLE temporary = CreateTemporary();
   ASSERT_NE(INVALID_HANDLE_VALUE, temporary);
-  EXPECT_EQ(0u, common::PassOnAttributes(Path("missing.srj"), temporary));
+  EXPECT_EQ(0u, files::PassOnAttributes(Path("missing.srj"), temporary));
   CloseHandle(temporary);
 }
 
@@ -170,7 +168,7 @@ TEST_F(ReplaceTargetWinTest, AccessListPassesOn) {
 
   HANDLE temporary = CreateTemporary();
   ASSERT_NE(INVALID_HANDLE_VALUE, temporary);
-  EXPECT_EQ(0u, common::PassOnAttributes(Path("old.srj"), temporary));
+  EXPECT_EQ(0u, files::PassOnAttributes(Path("old.srj"), temporary));
   CloseHandle(temporary);
   DWORD needed = 0;
   GetFileSecurityW(W(Wide(Path("temporary"))), DACL_SECURITY_INFORMATION,
@@ -196,14 +194,12 @@ TEST_F(ReplaceTargetWinTest, SymbolicLinksAreFollowed) {
     GTEST_SKIP() << "symbolic links cannot be made here";
   }
   std::string file;
-  EXPECT_EQ(0u, common::ResolveOutputPath(Path("link.srj"), &file));
+  EXPECT_EQ(0u, files::ResolveOutputPath(Path("link.srj"), &file));
   EXPECT_EQ(Path("old.srj"), file);
-  common::WriteFileAtomically(Path("link.srj"), "new\r\n");
-  EXPECT_EQ("new\r\n", common::ReadFile(Path("old.srj")));
+  files::WriteFileAtomically(Path("link.srj"), "new\r\n");
+  EXPECT_EQ("new\r\n", files::ReadFile(Path("old.srj")));
   EXPECT_NE(0u, GetFileAttributesW(W(Wide(Path("link.srj")))) &
                     FILE_ATTRIBUTE_REPARSE_POINT);
 }
 
 }  // namespace
-
-#endif  // _WIN32

@@ -1,10 +1,6 @@
-// tests/common/replace_target_test.cc: following the links at an output,
+// tests/files/replace_target_posix_test.cc: following the links at an output,
 // the check that it may be replaced, and passing its owner, group and mode
 // on to the file that replaces it, for root and for another user.
-#ifndef _WIN32
-
-#include "common/replace_target.h"
-
 #include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
@@ -18,9 +14,10 @@
 #include <string>
 #include <vector>
 
+#include "files/replace_target.h"
 #include "tests/in_child.h"
 #include "tests/temp_directory.h"
-namespace common {
+namespace files {
 namespace {
 
 constexpr uid_t kNobody = 65534;
@@ -178,6 +175,4 @@ TEST_F(ReplaceTargetTest, OwnerGroupAndModePassOn) {
 }
 
 }  // namespace
-}  // namespace common
-
-#endif  // _WIN32
+}  // namespace files

@@ -1,8 +1,6 @@
-// tests/app/interrupt_test.cc: an interrupt during a save removes the named
+// tests/app/interrupt_posix_test.cc: an interrupt during a save removes the named
 // temporary file and ends the process by the same signal, unless the
 // caller had the signal ignored.
-#ifndef _WIN32
-
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -15,7 +13,7 @@
 #include <vector>
 
 #include "app/base/platform.h"
-#include "common/file_system.h"
+#include "files/atomic_file.h"
 #include "tests/list_directory.h"
 #include "tests/temp_directory.h"
 
@@ -45,7 +43,7 @@ class InterruptTest : public tests::TempDirectoryTest {
     if (pid == 0) {
       signal(signal_number, ignored ? SIG_IGN : SIG_DFL);
       RemoveTemporaryFilesOnInterrupt();
-      common::AtomicFile file(Target(), common::Temporary::kNamed);
+      files::AtomicFile file(Target(), files::Temporary::kNamed);
       file.Write("new\r\n");
       if (tests::ListDirectory(dir_).size() != 2)
         _exit(3);  // the temporary file should be there
@@ -83,4 +81,3 @@ TEST_F(InterruptTest, SignalIgnoredAtStartStaysIgnored) {
 }  // namespace
 }  // namespace app::base
 
-#endif  // _WIN32

@@ -1,36 +1,16 @@
-// common/input_file.cc: reading a file in pieces on POSIX systems, and
-// bytes in memory.
-#include "common/input_file.h"
-
-#include <cstring>
-
-#ifndef _WIN32
+// files/input_file_posix.cc: reading a file in pieces on POSIX systems.
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
+#include <memory>
+#include <string>
 
 #include "common/error.h"
-#endif
+#include "files/input_file.h"
 
-namespace common {
-
-size_t MemorySource::Read(char* data, size_t size) {
-  size_t n = bytes_.size() - position_;
-  n = n < size ? n : size;
-  n = n < piece_size_ ? n : piece_size_;
-  std::memcpy(data, bytes_.data() + position_, n);
-  position_ += n;
-  return n;
-}
-
-bool MemorySource::Seek(uint64_t offset) {
-  position_ =
-      offset < bytes_.size() ? static_cast<size_t>(offset) : bytes_.size();
-  return true;
-}
-
-#ifndef _WIN32
+namespace files {
 
 struct InputFile::Impl {
   int fd = -1;
@@ -40,7 +20,7 @@ InputFile::InputFile(const std::string& path)
     : impl_(std::make_unique<Impl>()) {
   impl_->fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (impl_->fd < 0) {
-    ThrowOpenError(path, std::strerror(errno));
+    common::ThrowOpenError(path, std::strerror(errno));
   }
 }
 
@@ -60,6 +40,4 @@ bool InputFile::Seek(uint64_t offset) {
   return lseek(impl_->fd, static_cast<off_t>(offset), SEEK_SET) >= 0;
 }
 
-#endif  // _WIN32
-
-}  // namespace common
+}  // namespace files

@@ -1,9 +1,7 @@
-// tests/common/file_system_win_test.cc: the Windows file operations, run
+// tests/files/atomic_file_win_test.cc: the Windows file operations, run
 // under wine or on Windows: names with spaces and Polish letters, paths past
 // the classic length limit, replacing and keeping an existing target.
-#ifdef _WIN32
-
-#include "common/file_system_win.h"
+#include "files/atomic_file_win.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -15,8 +13,9 @@
 #include <vector>
 
 #include "common/error.h"
-#include "common/file_system.h"
 #include "common/utf.h"
+#include "files/atomic_file.h"
+#include "files/file_exists.h"
 #include "tests/read_file.h"
 #include "tests/temp_directory_win.h"
 
@@ -135,10 +134,10 @@ TEST_F(WinFileSystemTest, PolishNamesWithSpaces) {
       "ady\\Krak\xC3\xB3w G\xC5\x82\xC3\xB3wny.roz",
       "info\r\n");
 
-  EXPECT_TRUE(common::FileExists(input));
-  EXPECT_EQ("info\r\n", common::ReadFile(input));
-  common::WriteFileAtomically(output, "wersja\r\n");
-  EXPECT_EQ("wersja\r\n", common::ReadFile(output));
+  EXPECT_TRUE(files::FileExists(input));
+  EXPECT_EQ("info\r\n", files::ReadFile(input));
+  files::WriteFileAtomically(output, "wersja\r\n");
+  EXPECT_EQ("wersja\r\n", files::ReadFile(output));
   EXPECT_EQ(
       (std::vector<std::string>{"Krak\xC3\xB3w G\xC5\x82\xC3\xB3wny.roz",
                                 "Krak\xC3\xB3w G\xC5\x82\xC3\xB3wny.srj"}),
@@ -164,9 +163,9 @@ TEST_F(WinFileSystemTest, ExistenceTest) {
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
     const std::string path = Path(c.name);
-    EXPECT_EQ(c.error == ERROR_SUCCESS, common::FileExists(path));
-    common::FileError why{-1, "untouched"};
-    EXPECT_EQ(c.error == ERROR_SUCCESS, common::FileExists(path, &why));
+    EXPECT_EQ(c.error == ERROR_SUCCESS, files::FileExists(path));
+    files::FileError why{-1, "untouched"};
+    EXPECT_EQ(c.error == ERROR_SUCCESS, files::FileExists(path, &why));
     if (c.error == ERROR_SUCCESS) {
       EXPECT_EQ(-1, why.code);
       EXPECT_EQ("untouched", why.text);
@@ -174,15 +173,15 @@ TEST_F(WinFileSystemTest, ExistenceTest) {
     }
     EXPECT_EQ(static_cast<int64_t>(c.error), why.code);
     EXPECT_EQ("EFOpenError: Unable to open file \"" + path + "\": " + why.text,
-              ErrorOf([&] { common::InputFile file(path); }));
+              ErrorOf([&] { files::InputFile file(path); }));
   }
   // Forward slashes are as good as backslashes to the system.
-  EXPECT_TRUE(common::FileExists(Path("") + "/plan.roz"));
+  EXPECT_TRUE(files::FileExists(Path("") + "/plan.roz"));
 }
 
 TEST_F(WinFileSystemTest, OpenErrorNamesThePathAndTheSystemText) {
   const std::string missing = Path("missing.roz");
-  const std::string error = ErrorOf([&] { common::ReadFile(missing); });
+  const std::string error = ErrorOf([&] { files::ReadFile(missing); });
   const std::string prefix =
       "EFOpenError: Unable to open file \"" + missing + "\": ";
   ASSERT_EQ(prefix, error.substr(0, prefix.size()));
@@ -196,10 +195,10 @@ TEST_F(WinFileSystemTest, OpenErrorNamesThePathAndTheSystemText) {
 
 TEST_F(WinFileSystemTest, SaveReplacesAnExistingTargetAndLeavesNoTemporary) {
   Write("plan.srj", "old contents that are longer\r\n");
-  common::WriteFileAtomically(Path("plan.srj"), "new\r\n");
-  EXPECT_EQ("new\r\n", common::ReadFile(Path("plan.srj")));
-  common::WriteFileAtomically(Path("plan.srj"), "");
-  EXPECT_EQ("", common::ReadFile(Path("plan.srj")));
+  files::WriteFileAtomically(Path("plan.srj"), "new\r\n");
+  EXPECT_EQ("new\r\n", files::ReadFile(Path("plan.srj")));
+  files::WriteFileAtomically(Path("plan.srj"), "");
+  EXPECT_EQ("", files::ReadFile(Path("plan.srj")));
   EXPECT_EQ(std::vector<std::string>{"plan.srj"}, List(""));
 }
 
@@ -217,20 +216,20 @@ TEST_F(WinFileSystemTest, FailedSaveKeepsTheTargetAndRemovesTheTemporary) {
     SCOPED_TRACE(name);
     const std::string target = Path(name);
     const std::string error =
-        ErrorOf([&] { common::WriteFileAtomically(target, "new\r\n"); });
+        ErrorOf([&] { files::WriteFileAtomically(target, "new\r\n"); });
     const std::string prefix =
         "EFCreateError: Unable to create file \"" + target + "\": ";
     EXPECT_EQ(prefix, error.substr(0, prefix.size()));
   }
   CloseHandle(held);
-  EXPECT_EQ("held\r\n", common::ReadFile(Path("held.srj")));
+  EXPECT_EQ("held\r\n", files::ReadFile(Path("held.srj")));
   EXPECT_EQ((std::vector<std::string>{"held.srj", "plan.srj"}), List(""));
 }
 
 TEST_F(WinFileSystemTest, SaveIntoAMissingFolderIsACreateError) {
   const std::string target = Path("missing\\plan.srj");
   const std::string error =
-      ErrorOf([&] { common::WriteFileAtomically(target, "x"); });
+      ErrorOf([&] { files::WriteFileAtomically(target, "x"); });
   const std::string prefix =
       "EFCreateError: Unable to create file \"" + target + "\": ";
   EXPECT_EQ(prefix, error.substr(0, prefix.size()));
@@ -245,11 +244,11 @@ TEST_F(WinFileSystemTest, PathsPastTheClassicLengthLimit) {
   }
   const std::string target = Path(relative + "\\plan.srj");
   ASSERT_GT(target.size(), 300u);
-  common::WriteFileAtomically(target, "long\r\n");
-  EXPECT_TRUE(common::FileExists(target));
-  EXPECT_EQ("long\r\n", common::ReadFile(target));
-  common::WriteFileAtomically(target, "again\r\n");
-  EXPECT_EQ("again\r\n", common::ReadFile(target));
+  files::WriteFileAtomically(target, "long\r\n");
+  EXPECT_TRUE(files::FileExists(target));
+  EXPECT_EQ("long\r\n", files::ReadFile(target));
+  files::WriteFileAtomically(target, "again\r\n");
+  EXPECT_EQ("again\r\n", files::ReadFile(target));
   EXPECT_EQ(std::vector<std::string>{"plan.srj"}, List(relative));
 }
 
@@ -264,11 +263,11 @@ TEST_F(WinFileSystemTest, SaveWaitsForATargetHeldOpenForAMoment) {
     std::this_thread::sleep_for(std::chrono::milliseconds(150));
     CloseHandle(held);
   });
-  const std::string error = ErrorOf(
-      [&] { common::WriteFileAtomically(Path("plan.srj"), "new\r\n"); });
+  const std::string error =
+      ErrorOf([&] { files::WriteFileAtomically(Path("plan.srj"), "new\r\n"); });
   viewer.join();
   EXPECT_EQ("no error", error);
-  EXPECT_EQ("new\r\n", common::ReadFile(Path("plan.srj")));
+  EXPECT_EQ("new\r\n", files::ReadFile(Path("plan.srj")));
   EXPECT_EQ(std::vector<std::string>{"plan.srj"}, List(""));
 }
 
@@ -276,22 +275,22 @@ TEST_F(WinFileSystemTest, SaveWaitsForATargetHeldOpenForAMoment) {
 // directly: nothing of it is left, it cannot be committed, the target stays;
 // a file committed already is left alone.
 TEST_F(WinFileSystemTest, RemoveTemporaryFilesLeavesTheTarget) {
-  for (common::Temporary temporary :
-       {common::Temporary::kSelfRemoving, common::Temporary::kNamed}) {
+  for (files::Temporary temporary :
+       {files::Temporary::kSelfRemoving, files::Temporary::kNamed}) {
     SCOPED_TRACE(static_cast<int>(temporary));
     Write("plan.srj", "old\r\n");
     {
-      common::AtomicFile committed(Path("done.srj"), temporary);
+      files::AtomicFile committed(Path("done.srj"), temporary);
       committed.Write("done\r\n");
       committed.Commit();
-      common::AtomicFile file(Path("plan.srj"), temporary);
+      files::AtomicFile file(Path("plan.srj"), temporary);
       file.Write("new\r\n");
-      common::RemoveTemporaryFiles();
+      files::RemoveTemporaryFiles();
       EXPECT_EQ("EWriteError: Stream write error",
                 ErrorOf([&] { file.Commit(); }));
     }
-    EXPECT_EQ("old\r\n", common::ReadFile(Path("plan.srj")));
-    EXPECT_EQ("done\r\n", common::ReadFile(Path("done.srj")));
+    EXPECT_EQ("old\r\n", files::ReadFile(Path("plan.srj")));
+    EXPECT_EQ("done\r\n", files::ReadFile(Path("done.srj")));
     EXPECT_EQ((std::vector<std::string>{"done.srj", "plan.srj"}), List(""));
     DeleteFileW(W(Long(Path("done.srj"))));
   }
@@ -305,7 +304,7 @@ struct FakeRename {
   std::vector<unsigned long> pauses;
 
   unsigned long Run() {
-    return common::RenameRetryingWhileHeld(
+    return files::RenameRetryingWhileHeld(
         [this] { return calls++ < refusals ? refusal : 0ul; },
         [this](unsigned long ms) { pauses.push_back(ms); });
   }
@@ -342,5 +341,3 @@ TEST(RenameRetryingWhileHeld, Cases) {
 }
 
 }  // namespace
-
-#endif  // _WIN32

@@ -1,10 +1,6 @@
-// tests/common/file_system_test.cc: the POSIX file operations: the
+// tests/files/atomic_file_posix_test.cc: the POSIX file operations: the
 // existence test and the atomic save with its failures,
 // root's included.
-#ifndef _WIN32
-
-#include "common/file_system.h"
-
 #include <dirent.h>
 #include <fcntl.h>
 #include <grp.h>
@@ -25,11 +21,13 @@
 #include <vector>
 
 #include "common/error.h"
+#include "files/atomic_file.h"
+#include "files/file_exists.h"
 #include "tests/in_child.h"
 #include "tests/list_directory.h"
 #include "tests/temp_directory.h"
 
-namespace common {
+namespace files {
 namespace {
 
 // "kind: message" of the error \a action throws, or "no error".
@@ -37,7 +35,7 @@ template <typename Action>
 std::string ErrorOf(Action action) {
   try {
     action();
-  } catch (const AppError& e) {
+  } catch (const common::AppError& e) {
     return e.kind() + ": " + e.what();
   }
   return "no error";
@@ -278,6 +276,4 @@ TEST_F(FileSystemTest, KilledWriterLeavesNothing) {
 }
 
 }  // namespace
-}  // namespace common
-
-#endif  // _WIN32
+}  // namespace files

@@ -1,6 +1,4 @@
-// common/replace_target_win.cc: the output a save replaces, on Windows.
-#ifdef _WIN32
-
+// files/replace_target_win.cc: the output a save replaces, on Windows.
 #include <windows.h>
 // After windows.h, which these need.
 #include <aclapi.h>
@@ -11,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "common/replace_target.h"
-#include "common/system_path_win.h"
 #include "common/utf.h"
+#include "files/replace_target.h"
+#include "files/system_path_win.h"
 
-namespace common {
+namespace files {
 namespace {
 
 // As many links as the system itself follows in one path.
@@ -71,7 +69,7 @@ bool ReadSymbolicLink(const std::u16string& link, std::string* target,
   if (name.rfind(u"\\??\\", 0) == 0) {
     name[1] = u'\\';
   }
-  *target = Utf16ToUtf8(name);
+  *target = common::Utf16ToUtf8(name);
   *relative = (head.flags & kRelativeLink) != 0;
   return true;
 }
@@ -169,6 +167,4 @@ SystemError PassOnAttributes(const std::string& file, void* temporary) {
   return 0;
 }
 
-}  // namespace common
-
-#endif  // _WIN32
+}  // namespace files

@@ -1,8 +1,4 @@
-// common/file_system.cc: the file operations on POSIX systems.
-#ifndef _WIN32
-
-#include "common/file_system.h"
-
+// files/atomic_file_posix.cc: the atomic save on POSIX systems.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -18,20 +14,22 @@
 #include <utility>
 
 #include "common/error.h"
-#include "common/replace_target.h"
+#include "files/atomic_file.h"
+#include "files/replace_target.h"
 
-namespace common {
+namespace files {
 namespace {
 
 std::string SystemText(int error) { return std::strerror(error); }
 
 [[noreturn]] void ThrowCreateError(const std::string& path, int error) {
-  throw AppError(kCreateError, "Unable to create file \"" + path +
-                                   "\": " + SystemText(error));
+  throw common::AppError(
+      common::kCreateError,
+      "Unable to create file \"" + path + "\": " + SystemText(error));
 }
 
 [[noreturn]] void ThrowWriteError() {
-  throw AppError(kWriteError, "Stream write error");
+  throw common::AppError(common::kWriteError, "Stream write error");
 }
 
 // The directory part of \a path with its final slash ("" for a bare name),
@@ -226,20 +224,6 @@ class TempFile {
 
 }  // namespace
 
-bool FileExists(const std::string& path) { return FileExists(path, nullptr); }
-
-bool FileExists(const std::string& path, FileError* why) {
-  struct stat st;
-  int error = 0;
-  if (stat(path.c_str(), &st) != 0)
-    error = errno;
-  else if (S_ISDIR(st.st_mode))
-    error = EISDIR;
-  if (error != 0 && why != nullptr)
-    *why = {error, SystemText(error)};
-  return error == 0;
-}
-
 struct AtomicFile::Impl {
   std::string target;
   std::string final_target;  // the end of the links at target, if any
@@ -309,6 +293,4 @@ void RemoveTemporaryFiles() {
   errno = error;
 }
 
-}  // namespace common
-
-#endif  // _WIN32
+}  // namespace files

@@ -1,11 +1,11 @@
-// common/file_system_win.h: the part of the Windows save that tests drive
+// files/atomic_file_win.h: the part of the Windows save that tests drive
 // with a fake file system.
-#ifndef COMMON_FILE_SYSTEM_WIN_H_
-#define COMMON_FILE_SYSTEM_WIN_H_
+#ifndef FILES_FILE_SYSTEM_WIN_H_
+#define FILES_FILE_SYSTEM_WIN_H_
 
 #include <functional>
 
-namespace common {
+namespace files {
 
 /// Calls \a rename (which returns 0 or the system's error code) until it
 /// succeeds. While it fails with a sharing violation or access denied (an
@@ -17,6 +17,6 @@ unsigned long RenameRetryingWhileHeld(
     const std::function<unsigned long()>& rename,
     const std::function<void(unsigned long)>& pause);
 
-}  // namespace common
+}  // namespace files
 
-#endif  // COMMON_FILE_SYSTEM_WIN_H_
+#endif  // FILES_FILE_SYSTEM_WIN_H_

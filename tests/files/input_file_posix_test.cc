@@ -1,8 +1,4 @@
-// tests/common/input_file_test.cc: reading a file in pieces.
-#ifndef _WIN32
-
-#include "common/input_file.h"
-
+// tests/files/input_file_posix_test.cc: reading a file in pieces.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -12,10 +8,11 @@
 #include <vector>
 
 #include "common/error.h"
+#include "files/input_file.h"
 #include "tests/read_file.h"
 #include "tests/temp_directory.h"
 
-namespace common {
+namespace files {
 namespace {
 
 class InputFileTest : public tests::TempDirectoryTest {
@@ -26,7 +23,7 @@ class InputFileTest : public tests::TempDirectoryTest {
 std::string OpenError(const std::string& path) {
   try {
     InputFile file(path);
-  } catch (const AppError& e) {
+  } catch (const common::AppError& e) {
     return e.kind() + ": " + e.what();
   }
   return "no error";
@@ -79,6 +76,4 @@ TEST(MemorySource, HandsOutPiecesAndSeeks) {
 }
 
 }  // namespace
-}  // namespace common
-
-#endif  // _WIN32
+}  // namespace files

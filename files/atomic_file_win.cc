@@ -1,8 +1,6 @@
-// common/file_system_win.cc: the file operations on Windows, through the
-// wide API. Paths come in as UTF-8 and go to the system as UTF-16.
-#ifdef _WIN32
-
-#include "common/file_system_win.h"
+// files/atomic_file_win.cc: the atomic save on Windows, through the wide
+// API. Paths come in as UTF-8 and go to the system as UTF-16.
+#include "files/atomic_file_win.h"
 
 #include <windows.h>
 
@@ -18,71 +16,20 @@
 #include <vector>
 
 #include "common/error.h"
-#include "common/file_system.h"
-#include "common/input_file.h"
-#include "common/replace_target.h"
-#include "common/system_path_win.h"
-#include "common/utf.h"
+#include "files/atomic_file.h"
+#include "files/replace_target.h"
+#include "files/system_path_win.h"
+#include "files/system_win.h"
 
-namespace common {
+namespace files {
 
 namespace {
 
-// The system's text for \a code in UTF-8, without the line break and the
-// final period that the system puts after it.
-std::string SystemText(DWORD code) {
-  wchar_t* buffer = nullptr;
-  const DWORD length = FormatMessageW(
-      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
-          FORMAT_MESSAGE_IGNORE_INSERTS,
-      nullptr, code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
-  std::string text;
-  if (length != 0 && buffer != nullptr) {
-    text = Utf16ToUtf8(
-        std::u16string_view(reinterpret_cast<const char16_t*>(buffer), length));
-  }
-  if (buffer != nullptr) {
-    LocalFree(buffer);
-  }
-  while (!text.empty() && (text.back() == '\r' || text.back() == '\n' ||
-                           text.back() == ' ' || text.back() == '.')) {
-    text.pop_back();
-  }
-  if (text.empty()) {
-    text = "System error " + std::to_string(code);
-  }
-  return text;
-}
-
 [[noreturn]] void ThrowCreateError(const std::string& path, DWORD code) {
-  throw AppError(kCreateError,
-                 "Unable to create file \"" + path + "\": " + SystemText(code));
+  throw common::AppError(
+      common::kCreateError,
+      "Unable to create file \"" + path + "\": " + SystemText(code));
 }
-
-// Closes a handle when it goes out of scope.
-class Handle {
- public:
-  explicit Handle(HANDLE handle) : handle_(handle) {}
-  Handle(const Handle&) = delete;
-  Handle& operator=(const Handle&) = delete;
-  ~Handle() { Close(); }
-
-  HANDLE get() const { return handle_; }
-  bool valid() const { return handle_ != INVALID_HANDLE_VALUE; }
-
-  /// Closes now; false when the system reports a failure.
-  bool Close() {
-    if (!valid()) {
-      return true;
-    }
-    const bool closed = CloseHandle(handle_) != 0;
-    handle_ = INVALID_HANDLE_VALUE;
-    return closed;
-  }
-
- private:
-  HANDLE handle_;
-};
 
 std::string HexName(uint32_t value) {
   static const char kDigits[] = "0123456789abcdef";
@@ -93,85 +40,7 @@ std::string HexName(uint32_t value) {
   return name;
 }
 
-// The code of the call that just failed; never ERROR_SUCCESS, so that a
-// failure is never taken for an existing file.
-DWORD FailureCode() {
-  const DWORD code = GetLastError();
-  return code != ERROR_SUCCESS ? code : ERROR_FILE_NOT_FOUND;
-}
-
-// ERROR_SUCCESS when \a path names an existing entry that is no directory,
-// else the reason it does not: the error of the failed call, or
-// ERROR_ACCESS_DENIED, which opening a directory as a file gives.
-DWORD ExistenceError(const std::string& path) {
-  const std::u16string wide = SystemPath(path);
-  DWORD attributes = GetFileAttributesW(Wide(wide));
-  if (attributes == INVALID_FILE_ATTRIBUTES) {
-    return FailureCode();
-  }
-  if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
-    // A link: open it, which follows it, and look at what it leads to.
-    Handle file(CreateFileW(
-        Wide(wide), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-        nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
-    BY_HANDLE_FILE_INFORMATION info;
-    if (!file.valid() || !GetFileInformationByHandle(file.get(), &info)) {
-      return FailureCode();
-    }
-    attributes = info.dwFileAttributes;
-  }
-  return (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0 ? ERROR_SUCCESS
-                                                      : ERROR_ACCESS_DENIED;
-}
-
 }  // namespace
-
-bool FileExists(const std::string& path) { return FileExists(path, nullptr); }
-
-bool FileExists(const std::string& path, FileError* why) {
-  const DWORD error = ExistenceError(path);
-  if (error != ERROR_SUCCESS && why != nullptr) {
-    *why = {error, SystemText(error)};
-  }
-  return error == ERROR_SUCCESS;
-}
-
-// The reading half of common/input_file.h lives here, beside the path and
-// message helpers it shares with the rest of the file access.
-struct InputFile::Impl {
-  HANDLE file = INVALID_HANDLE_VALUE;
-};
-
-InputFile::InputFile(const std::string& path)
-    : impl_(std::make_unique<Impl>()) {
-  impl_->file = CreateFileW(Wide(SystemPath(path)), GENERIC_READ,
-                            FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                            OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
-  if (impl_->file == INVALID_HANDLE_VALUE) {
-    ThrowOpenError(path, SystemText(GetLastError()));
-  }
-}
-
-InputFile::~InputFile() { CloseHandle(impl_->file); }
-
-size_t InputFile::Read(char* data, size_t size) {
-  const DWORD part = size > 0x40000000 ? 0x40000000 : static_cast<DWORD>(size);
-  DWORD got = 0;
-  // A failed read ends the file as its end would.
-  if (!ReadFile(impl_->file, data, part, &got, nullptr)) {
-    return 0;
-  }
-  return got;
-}
-
-bool InputFile::Seek(uint64_t offset) {
-  if (GetFileType(impl_->file) != FILE_TYPE_DISK) {
-    return false;
-  }
-  LARGE_INTEGER to;
-  to.QuadPart = static_cast<LONGLONG>(offset);
-  return SetFilePointerEx(impl_->file, to, nullptr, FILE_BEGIN) != 0;
-}
 
 namespace {
 
@@ -350,12 +219,12 @@ void AtomicFile::Commit() {
     }
   }
   if (impl_->write_failed || !FlushFileBuffers(live.file)) {
-    throw AppError(kWriteError, "Stream write error");
+    throw common::AppError(common::kWriteError, "Stream write error");
   }
   const std::u16string target = NativePath(impl_->final_target);
   LiveLock lock;
   if (live.abandoned) {
-    throw AppError(kWriteError, "Stream write error");
+    throw common::AppError(common::kWriteError, "Stream write error");
   }
   // The mark is cleared only for the rename, through the same handle: the
   // file never has a moment without an owner that removes it.
@@ -387,6 +256,4 @@ void RemoveTemporaryFiles() {
   }
 }
 
-}  // namespace common
-
-#endif  // _WIN32
+}  // namespace files

@@ -1,8 +1,4 @@
-// common/replace_target.cc: the output a save replaces, on POSIX systems.
-#ifndef _WIN32
-
-#include "common/replace_target.h"
-
+// files/replace_target.cc: the output a save replaces, on POSIX systems.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,7 +6,9 @@
 #include <string>
 #include <utility>
 
-namespace common {
+#include "files/replace_target.h"
+
+namespace files {
 namespace {
 
 // As many links as the system itself follows in one path.
@@ -73,6 +71,4 @@ SystemError PassOnOwnerAndMode(int fd, const struct stat& existing) {
   return fchmod(fd, existing.st_mode & 07777) == 0 ? 0 : errno;
 }
 
-}  // namespace common
-
-#endif  // _WIN32
+}  // namespace files

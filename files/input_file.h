@@ -1,13 +1,13 @@
-// common/input_file.h: reading a file front to back in pieces.
-#ifndef COMMON_INPUT_FILE_H_
-#define COMMON_INPUT_FILE_H_
+// files/input_file.h: reading a file front to back in pieces.
+#ifndef FILES_INPUT_FILE_H_
+#define FILES_INPUT_FILE_H_
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
 
-namespace common {
+namespace files {
 
 /// Bytes read in order, a piece at a time.
 class ByteSource {
@@ -27,7 +27,7 @@ class ByteSource {
 /// through the wide API (the path given in UTF-8). Nothing is mapped.
 class InputFile : public ByteSource {
  public:
-  /// Opens \a path. Throws AppError kOpenError with
+  /// Opens \a path. Throws common::AppError common::kOpenError with
   /// "Unable to open file \"PATH\": SYSTEM TEXT" when it cannot be opened.
   explicit InputFile(const std::string& path);
   InputFile(const InputFile&) = delete;
@@ -58,6 +58,6 @@ class MemorySource : public ByteSource {
   size_t position_ = 0;
 };
 
-}  // namespace common
+}  // namespace files
 
-#endif  // COMMON_INPUT_FILE_H_
+#endif  // FILES_INPUT_FILE_H_

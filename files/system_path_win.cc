@@ -1,7 +1,5 @@
-// common/system_path_win.cc: UTF-8 paths for the wide Windows API.
-#ifdef _WIN32
-
-#include "common/system_path_win.h"
+// files/system_path_win.cc: UTF-8 paths for the wide Windows API.
+#include "files/system_path_win.h"
 
 #include <windows.h>
 
@@ -9,7 +7,7 @@
 
 #include "common/utf.h"
 
-namespace common {
+namespace files {
 
 const wchar_t* Wide(const std::u16string& text) {
   static_assert(sizeof(wchar_t) == sizeof(char16_t));
@@ -34,7 +32,7 @@ std::u16string FullPath(const std::u16string& wide) {
 }  // namespace
 
 std::u16string SystemPath(const std::string& path) {
-  std::u16string wide = Utf8ToUtf16(path);
+  std::u16string wide = common::Utf8ToUtf16(path);
   if (wide.size() < MAX_PATH - 12 || wide.rfind(u"\\\\?\\", 0) == 0) {
     return wide;
   }
@@ -49,9 +47,9 @@ std::u16string SystemPath(const std::string& path) {
 }
 
 std::u16string NativePath(const std::string& path) {
-  std::u16string full = FullPath(Utf8ToUtf16(path));
+  std::u16string full = FullPath(common::Utf8ToUtf16(path));
   if (full.empty()) {
-    full = Utf8ToUtf16(path);
+    full = common::Utf8ToUtf16(path);
   }
   if (full.rfind(u"\\\\?\\", 0) == 0) {
     return u"\\??\\" + full.substr(4);
@@ -73,6 +71,4 @@ std::string DirectoryOf(const std::string& path) {
   return std::string();
 }
 
-}  // namespace common
-
-#endif  // _WIN32
+}  // namespace files

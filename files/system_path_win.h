@@ -1,11 +1,10 @@
-// common/system_path_win.h: UTF-8 paths as the wide Windows API takes them.
-#ifndef COMMON_SYSTEM_PATH_WIN_H_
-#define COMMON_SYSTEM_PATH_WIN_H_
-#ifdef _WIN32
+// files/system_path_win.h: UTF-8 paths as the wide Windows API takes them.
+#ifndef FILES_SYSTEM_PATH_WIN_H_
+#define FILES_SYSTEM_PATH_WIN_H_
 
 #include <string>
 
-namespace common {
+namespace files {
 
 /// \a text as the wide API's string type.
 const wchar_t* Wide(const std::u16string& text);
@@ -22,7 +21,6 @@ std::u16string NativePath(const std::string& path);
 /// "C:" for a drive-relative one).
 std::string DirectoryOf(const std::string& path);
 
-}  // namespace common
+}  // namespace files
 
-#endif  // _WIN32
-#endif  // COMMON_SYSTEM_PATH_WIN_H_
+#endif  // FILES_SYSTEM_PATH_WIN_H_

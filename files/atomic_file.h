@@ -1,32 +1,15 @@
-// common/file_system.h: the few file operations the converter needs, on
-// POSIX and on Windows (wide API, paths given in UTF-8).
-#ifndef COMMON_FILE_SYSTEM_H_
-#define COMMON_FILE_SYSTEM_H_
+// files/atomic_file.h: saving a file so that it takes the place of its
+// target only when it is complete, on POSIX and on Windows (wide API, paths
+// given in UTF-8).
+#ifndef FILES_ATOMIC_FILE_H_
+#define FILES_ATOMIC_FILE_H_
 
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 
-namespace common {
-
-/// True when \a path names an existing entry that is not a directory; links
-/// are followed, so a link counts when its target exists and is no directory.
-bool FileExists(const std::string& path);
-
-/// Why a path is no file to read: the system's error code (errno on POSIX,
-/// the Windows error code on Windows) and the system's text for it, the
-/// text that an open error shows.
-struct FileError {
-  int64_t code = 0;
-  std::string text;
-};
-
-/// FileExists that, when it gives false, also fills \a why: for a
-/// directory the error of opening one as a file (EISDIR on POSIX,
-/// ERROR_ACCESS_DENIED on Windows), otherwise the error with which the test
-/// failed. \a why is left alone when it gives true.
-bool FileExists(const std::string& path, FileError* why);
+namespace files {
 
 /// How the temporary file of an AtomicFile is made.
 enum class Temporary {
@@ -43,7 +26,7 @@ enum class Temporary {
 /// renamed over the target. On any failure, and when it is dropped without
 /// Commit, the temporary file is removed and an existing target stays
 /// exactly as it was. While it lives, RemoveTemporaryFiles removes it too.
-/// The replacement is faithful to what it replaces (common/replace_target.h):
+/// The replacement is faithful to what it replaces (files/replace_target.h):
 /// links at the target are written through, a target the user may not write
 /// is refused with the create error, and the new file keeps what the owner
 /// set.
@@ -62,10 +45,10 @@ class AtomicFile {
   void Write(std::string_view data);
 
   /// Completes the file and renames it over the target. Throws the first
-  /// failure: kCreateError "Unable to create file \"PATH\": SYSTEM TEXT"
-  /// when the temporary file could not be created or the rename fails,
-  /// kWriteError "Stream write error" when the data could not be written
-  /// whole or RemoveTemporaryFiles has removed the file. On Windows a
+  /// failure: common::kCreateError "Unable to create file \"PATH\": SYSTEM
+  /// TEXT" when the temporary file could not be created or the rename fails,
+  /// common::kWriteError "Stream write error" when the data could not be
+  /// written whole or RemoveTemporaryFiles has removed the file. On Windows a
   /// target held open elsewhere is tried again for about a second.
   void Commit();
 
@@ -89,6 +72,6 @@ inline void WriteFileAtomically(const std::string& path,
   file.Commit();
 }
 
-}  // namespace common
+}  // namespace files
 
-#endif  // COMMON_FILE_SYSTEM_H_
+#endif  // FILES_ATOMIC_FILE_H_

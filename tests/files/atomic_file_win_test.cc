@@ -350,13 +350,15 @@ TEST(RenameRetryingWhileHeld, Cases) {
 // before the rename: the save is refused and the target stays.
 TEST_F(WinFileSystemTest, TargetMadeReadOnlyDuringTheRunIsKept) {
   Write("plan.srj", "old\r\n");
-  files::AtomicFile file(Path("plan.srj"));
-  file.Write("new\r\n");
-  ASSERT_TRUE(
-      SetFileAttributesW(W(Long(Path("plan.srj"))), FILE_ATTRIBUTE_READONLY));
-  EXPECT_EQ("EFCreateError: Unable to create file \"" + Path("plan.srj") +
-                "\": " + files::SystemText(ERROR_ACCESS_DENIED),
-            ErrorOf([&] { file.Commit(); }));
+  {
+    files::AtomicFile file(Path("plan.srj"));
+    file.Write("new\r\n");
+    ASSERT_TRUE(
+        SetFileAttributesW(W(Long(Path("plan.srj"))), FILE_ATTRIBUTE_READONLY));
+    EXPECT_EQ("EFCreateError: Unable to create file \"" + Path("plan.srj") +
+                  "\": " + files::SystemText(ERROR_ACCESS_DENIED),
+              ErrorOf([&] { file.Commit(); }));
+  }
   EXPECT_EQ("old\r\n", files::ReadFile(Path("plan.srj")));
   EXPECT_EQ(std::vector<std::string>{"plan.srj"}, List(""));
 }

@@ -36,6 +36,20 @@ bool UnderWine() {
          nullptr;
 }
 
+// Whether the tests run under wine as root, whom Linux lets open any file
+// for writing, read-only ones included.
+bool UnderWineAsRoot() {
+  if (!UnderWine()) {
+    return false;
+  }
+  try {
+    return files::ReadFile("Z:\\proc\\self\\status").find("\nUid:\t0\t") !=
+           std::string::npos;
+  } catch (const common::AppError&) {
+    return false;
+  }
+}
+
 // The access list of a security descriptor in its text form, "D:P(A;;...)".
 std::string AccessListText(PSECURITY_DESCRIPTOR descriptor) {
   wchar_t* text = nullptr;
@@ -99,6 +113,7 @@ TEST_F(ReplaceTargetWinTest, ReadOnlyAttributeRefusesTheSave) {
   HANDLE held = CreateFileW(W(Wide(Path("held.srj"))), GENERIC_READ, 0, nullptr,
                             OPEN_EXISTING, 0, nullptr);
   ASSERT_NE(INVALID_HANDLE_VALUE, held);
+  const bool wine_as_root = UnderWineAsRoot();
   static const struct {
     const char* name;
     files::SystemError want;
@@ -114,7 +129,9 @@ TEST_F(ReplaceTargetWinTest, ReadOnlyAttributeRefusesTheSave) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(c.want, files::CheckReplaceable(Path(c.name)));
     // The probe alone: the read-only attribute refuses writing too.
-    EXPECT_EQ(c.want, files::ProbeWritable(Path(c.name)));
+    if (c.want == 0 || !wine_as_root) {
+      EXPECT_EQ(c.want, files::ProbeWritable(Path(c.name)));
+    }
   }
   CloseHandle(held);
 
@@ -130,6 +147,10 @@ TEST_F(ReplaceTargetWinTest, ReadOnlyAttributeRefusesTheSave) {
   EXPECT_EQ("old\r\n", files::ReadFile(Path("plan.srj")));
   EXPECT_EQ(INVALID_FILE_ATTRIBUTES,
             GetFileAttributesW(W(Wide(Path("temporary")))));
+  if (wine_as_root) {
+    GTEST_SKIP() << "wine run as root opens a read-only file for writing: "
+                    "the probe alone refuses nothing here";
+  }
 }
 
 // A file whose access list denies the user writing is not replaced, even

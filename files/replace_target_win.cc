@@ -99,11 +99,9 @@ SystemError ResolveOutputPath(const std::string& path, std::string* file) {
 
 SystemError CheckReplaceable(const std::string& file) {
   const DWORD attributes = GetFileAttributesW(Wide(SystemPath(file)));
-  if (attributes == INVALID_FILE_ATTRIBUTES ||
-      (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-    return 0;
-  }
-  if ((attributes & FILE_ATTRIBUTE_READONLY) != 0) {
+  if (attributes != INVALID_FILE_ATTRIBUTES &&
+      (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0 &&
+      (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
     return ERROR_ACCESS_DENIED;
   }
   return ProbeWritable(file);
@@ -117,14 +115,16 @@ SystemError ProbeWritable(const std::string& file) {
   if (probe.valid()) {
     return 0;
   }
-  // A folder refuses to be opened as a file in the same words.
-  const DWORD error = GetLastError();
-  const DWORD attributes = GetFileAttributesW(Wide(SystemPath(file)));
-  if (error == ERROR_ACCESS_DENIED && attributes != INVALID_FILE_ATTRIBUTES &&
-      (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
-    return ERROR_ACCESS_DENIED;
+  if (GetLastError() != ERROR_ACCESS_DENIED) {
+    return 0;
   }
-  return 0;
+  // A folder refuses to be opened as a file in the same words.
+  const DWORD attributes = GetFileAttributesW(Wide(SystemPath(file)));
+  if (attributes != INVALID_FILE_ATTRIBUTES &&
+      (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    return 0;
+  }
+  return ERROR_ACCESS_DENIED;
 }
 
 SystemError PassOnAttributes(const std::string& file, void* temporary,
@@ -158,9 +158,10 @@ SystemError PassOnAttributes(const std::string& file, void* temporary,
              : UNPROTECTED_DACL_SECURITY_INFORMATION);
     // The owner may be only the user running the program or a group the
     // user may make the owner of files; for any other the system answers
-    // ERROR_INVALID_OWNER (no privilege is enabled to get past that), and
-    // the file keeps the group alone, or else the owner and group it got
-    // as a new file. The access list is set in every case.
+    // ERROR_INVALID_OWNER (no privilege is enabled to get past that). Then
+    // the group alone is set, and where that is refused too (by any
+    // answer), the file keeps the owner and group it got as a new file. The
+    // access list is set in every case; its failure is the save's.
     const SECURITY_INFORMATION kOwnerAndGroup[] = {
         OWNER_SECURITY_INFORMATION | GROUP_SECURITY_INFORMATION,
         GROUP_SECURITY_INFORMATION, 0};

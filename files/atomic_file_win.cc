@@ -191,10 +191,8 @@ unsigned long RenameOverTarget(RenameCalls& calls, bool* marked) {
 
 std::vector<unsigned char> RenameInformation(const std::u16string& target,
                                              bool posix_semantics) {
-  const size_t name_offset = offsetof(FILE_RENAME_INFO, FileName);
-  const size_t name_bytes = target.size() * sizeof(char16_t);
-  const char16_t terminator = u'\0';
-  FILE_RENAME_INFO head = {};
+  FILE_RENAME_INFO head;
+  std::memset(&head, 0, sizeof head);
   if (posix_semantics) {
     head.Flags =
         FILE_RENAME_FLAG_REPLACE_IF_EXISTS | FILE_RENAME_FLAG_POSIX_SEMANTICS;
@@ -202,10 +200,15 @@ std::vector<unsigned char> RenameInformation(const std::u16string& target,
     head.ReplaceIfExists = TRUE;
   }
   head.RootDirectory = nullptr;
+  const size_t name_bytes = target.size() * sizeof(char16_t);
   head.FileNameLength = static_cast<DWORD>(name_bytes);
-  std::vector<unsigned char> buffer(name_offset + name_bytes +
-                                    sizeof terminator);
-  std::memcpy(buffer.data(), &head, name_offset);
+  // The structure ends in room for one character, which takes the
+  // terminating NUL after the name.
+  const size_t name_offset = offsetof(FILE_RENAME_INFO, FileName);
+  const char16_t terminator = u'\0';
+  static_assert(sizeof(FILE_RENAME_INFO) >= name_offset + sizeof terminator);
+  std::vector<unsigned char> buffer(sizeof(FILE_RENAME_INFO) + name_bytes);
+  std::memcpy(buffer.data(), &head, sizeof head);
   std::memcpy(buffer.data() + name_offset, target.data(), name_bytes);
   std::memcpy(buffer.data() + name_offset + name_bytes, &terminator,
               sizeof terminator);

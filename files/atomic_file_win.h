@@ -62,10 +62,12 @@ std::unique_ptr<RenameCalls> RenameCallsOf(void* file,
                                            const std::u16string& target);
 
 /// What the rename hands the system for \a target (in the native form
-/// "\??\C:\..."): a FILE_RENAME_INFO with its replace flag (with
-/// \a posix_semantics, its flags for the newer form instead), the name's
-/// length in bytes without the terminating NUL, the name, and the NUL, in a
-/// buffer of exactly that size.
+/// "\??\C:\..."), sized as the system documents it: the size of a
+/// FILE_RENAME_INFO, with its replace flag (with \a posix_semantics, its
+/// flags for the newer form instead) and the name's length in bytes
+/// without the terminating NUL, plus the name's size. The name follows the
+/// head, and then its terminating NUL, in the room the head leaves for one
+/// character.
 std::vector<unsigned char> RenameInformation(const std::u16string& target,
                                              bool posix_semantics);
 

@@ -440,7 +440,7 @@ TEST(RenameInformation, HeaderNameAndTerminatingNul) {
     SCOPED_TRACE(posix_semantics);
     const std::vector<unsigned char> info =
         files::RenameInformation(target, posix_semantics);
-    ASSERT_EQ(name_offset + name_bytes + 2, info.size());
+    ASSERT_EQ(sizeof(FILE_RENAME_INFO) + name_bytes, info.size());
     FILE_RENAME_INFO head;
     std::memcpy(&head, info.data(), name_offset);
     // The flags share their place with the replace flag of the classic form.
@@ -452,8 +452,8 @@ TEST(RenameInformation, HeaderNameAndTerminatingNul) {
     EXPECT_EQ(name_bytes, head.FileNameLength);
     EXPECT_EQ(
         0, std::memcmp(info.data() + name_offset, target.data(), name_bytes));
-    EXPECT_EQ(0, info[info.size() - 2]);
-    EXPECT_EQ(0, info[info.size() - 1]);
+    EXPECT_EQ(0, info[name_offset + name_bytes]);
+    EXPECT_EQ(0, info[name_offset + name_bytes + 1]);
   }
 }
 

@@ -188,8 +188,7 @@ class TempFile {
       written_ += n;
     }
     if (written_ - hinted_ >= kWriteBackStep) {
-      sync_file_range(fd_, hinted_, written_ - hinted_,
-                      SYNC_FILE_RANGE_WRITE);
+      sync_file_range(fd_, hinted_, written_ - hinted_, SYNC_FILE_RANGE_WRITE);
       hinted_ = written_;
     }
     return true;
@@ -252,9 +251,9 @@ int ProtectAsNewFile(int directory, int fd) {
   SignalsHeld held;  // no interrupt leaves the sample behind
   int sample = -1;
   if (!TakeName(&name, nullptr, [&] {
-        sample = openat(directory, name.c_str(),
-                        O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                        0666);
+        sample =
+            openat(directory, name.c_str(),
+                   O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         return sample >= 0;
       }))
     return errno;
@@ -301,8 +300,8 @@ AtomicFile::AtomicFile(std::string path, Temporary temporary)
     impl.create_error = errno != 0 ? errno : EEXIST;
   } else if (existing.exists && !impl.temp.unnamed()) {
     impl.protected_early = true;
-    impl.create_error = PassOnProtections(
-        place.directory.get(), place.name, existing.status, impl.temp.fd());
+    impl.create_error = PassOnProtections(place.directory.get(), place.name,
+                                          existing.status, impl.temp.fd());
   }
 }
 

@@ -65,8 +65,9 @@ class OldAttributes {
       path_ = "/proc/self/fd/" + std::to_string(directory) + "/" + name;
       return;
     }
-    fd_.Reset(openat(directory, name.c_str(),
-                     O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    fd_.Reset(
+        openat(directory, name.c_str(),
+               O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (!fd_.valid())
       error_ = errno;
   }
@@ -107,9 +108,9 @@ class OldAttributes {
 // take their place.
 void RemoveUserAttributes(int fd) {
   std::string list;
-  if (ReadGrowing([&](char* data,
-                      size_t size) { return flistxattr(fd, data, size); },
-                  &list) != 0)
+  if (ReadGrowing(
+          [&](char* data, size_t size) { return flistxattr(fd, data, size); },
+          &list) != 0)
     return;
   for (const std::string& key : SplitNames(list)) {
     if (IsUserAttribute(key))
@@ -146,7 +147,8 @@ SystemError PassOnProtections(int directory, const std::string& name,
       errno == EPERM) {
     // A member of the file's group may still give it that group; when that
     // is refused too, the file keeps the running user's own.
-    static_cast<void>(calls.Fchown(fd, static_cast<uid_t>(-1), existing.st_gid));
+    static_cast<void>(
+        calls.Fchown(fd, static_cast<uid_t>(-1), existing.st_gid));
   }
   const OldAttributes old(directory, name);
   std::string access_list;
@@ -158,9 +160,8 @@ SystemError PassOnProtections(int directory, const std::string& name,
     return errno;
   if (calls.Fchmod(fd, existing.st_mode & 07777) != 0)
     return errno;
-  if (list_error == 0 &&
-      calls.Fsetxattr(fd, kAccessList, access_list.data(), access_list.size(),
-                      0) != 0)
+  if (list_error == 0 && calls.Fsetxattr(fd, kAccessList, access_list.data(),
+                                         access_list.size(), 0) != 0)
     return errno;
   RemoveUserAttributes(fd);
   for (const std::string& key : old.Names()) {

@@ -11,9 +11,9 @@
 
 namespace files {
 
-/// The calls, each as the system's function of that name in lower case: 0 on success,
-/// -1 with errno set on failure. The save makes every call of these kinds
-/// through SaveCalls(); a fake overrides the ones it breaks.
+/// The calls, each as the system's function of that name in lower case: 0 on
+/// success, -1 with errno set on failure. The save makes every call of these
+/// kinds through SaveCalls(); a fake overrides the ones it breaks.
 class SaveCallTable {
  public:
   virtual ~SaveCallTable() = default;

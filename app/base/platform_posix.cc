@@ -75,16 +75,14 @@ void RemoveTemporaryFilesOnInterrupt() {
 #ifdef SIGPWR
   signals.push_back(SIGPWR);
 #endif
-  for (int signal_number = SIGRTMIN; signal_number <= SIGRTMAX;
-       ++signal_number)
+  for (int signal_number = SIGRTMIN; signal_number <= SIGRTMAX; ++signal_number)
     signals.push_back(signal_number);
   for (int signal_number : signals) {
     // Only a signal the caller left at its default: one ignored stays
     // ignored (nohup), one handled already (a profiler's) keeps its handler.
     struct sigaction previous;
     if (sigaction(signal_number, nullptr, &previous) != 0 ||
-        (previous.sa_flags & SA_SIGINFO) != 0 ||
-        previous.sa_handler != SIG_DFL)
+        (previous.sa_flags & SA_SIGINFO) != 0 || previous.sa_handler != SIG_DFL)
       continue;
     struct sigaction action = {};
     action.sa_handler = HandleInterrupt;
@@ -94,4 +92,3 @@ void RemoveTemporaryFilesOnInterrupt() {
 }
 
 }  // namespace app::base
-

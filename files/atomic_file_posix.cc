@@ -81,7 +81,7 @@ bool NoUnnamedFiles(int error) {
 
 // How often the kernel is asked to start writing the file back, so that the
 // flush at the end finds little left to do.
-constexpr off_t kWriteBackStep = 8 << 20;
+constexpr off_t kWriteBackStep = 2 << 20;
 
 // Calls \a make (which creates a file under \a name or fails with errno)
 // with fresh names ".mrj" and six letters or digits, until one is free.

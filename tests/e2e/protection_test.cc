@@ -169,7 +169,9 @@ class ProtectionTest : public E2eTest {
 TEST_F(ProtectionTest, AccessListIsKept) {
   WriteFile("plan.roz", "");
   WriteFile("plan.srj", kOld);
-  ASSERT_EQ(0, chown(Path("plan.srj").c_str(), 0, kGroup));
+  if (geteuid() == 0) {
+    ASSERT_EQ(0, chown(Path("plan.srj").c_str(), 0, kGroup));
+  }
   ASSERT_EQ(0, chmod(Path("plan.srj").c_str(), 0600));
   if (!SetAcl("-m u:4001:r,g::-,m::r", "plan.srj"))
     GTEST_SKIP() << "no getfacl/setfacl or no access lists here";

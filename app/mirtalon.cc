@@ -168,7 +168,12 @@ int Main(int argc, char** argv) {
 
 #ifdef _WIN32
 // The Windows build takes its arguments and program path from the wide
-// command line (app/base/platform_win.cc), not from argv.
+// command line (app/base/platform_win.cc), not from argv. The runtime's own
+// wildcard expansion of argv stays off, whatever the toolchain's default:
+// the program expands patterns itself.
+extern "C" {
+int _dowildcard = 0;
+}
 int wmain(int, wchar_t**) { return app::Main(0, nullptr); }
 #else
 int main(int argc, char** argv) { return app::Main(argc, argv); }

@@ -8,10 +8,26 @@ include(GNUInstallDirs)
 set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
 
 if(WIN32)
-  # One folder to unzip anywhere: the program beside its README and the
-  # example timetable.
+  # One folder to unzip anywhere, made for the people who use the program:
+  # the program, its guide in Polish (CZYTAJ.txt) and in English
+  # (README.txt), the licences, the changelog and the example timetable.
+  # They read the texts in Notepad, so every text has CR LF line ends and,
+  # when it holds more than ASCII, the UTF-8 byte order mark. The guides are
+  # kept in windows/ in that form; the other texts are converted from the
+  # repository's own as they are installed.
   install(TARGETS mirtalon RUNTIME DESTINATION .)
-  install(FILES README.md examples/przyklad.roz DESTINATION .)
+  install(FILES windows/CZYTAJ.txt windows/README.txt examples/przyklad.roz
+    DESTINATION .)
+  set(sources LICENSE THIRD-PARTY-NOTICES.txt CHANGELOG.md)
+  set(names LICENSE.txt THIRD-PARTY-NOTICES.txt CHANGELOG.txt)
+  foreach(source name IN ZIP_LISTS sources names)
+    set(converted ${PROJECT_BINARY_DIR}/windows/${name})
+    install(CODE "execute_process(COMMAND \"${Python3_EXECUTABLE}\"
+      \"${PROJECT_SOURCE_DIR}/windows/windows_text.py\"
+      \"${PROJECT_SOURCE_DIR}/${source}\" \"${converted}\"
+      COMMAND_ERROR_IS_FATAL ANY)")
+    install(FILES ${converted} DESTINATION .)
+  endforeach()
 else()
   configure_file(doc/mirtalon.1.in ${MIRTALON_GENERATED_DIR}/mirtalon.1 @ONLY)
   install(TARGETS mirtalon RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})

@@ -33,17 +33,32 @@ using SystemError = int;
 SystemError ResolveOutputPath(const std::string& path, std::string* file);
 
 /// Returns 0 when the save may put a new file in the place of \a file:
-/// it does not exist, or it has no read-only attribute. Otherwise
-/// ERROR_ACCESS_DENIED, which an in-place write would meet.
+/// it does not exist, or it has no read-only attribute and ProbeWritable
+/// allows it. Otherwise ERROR_ACCESS_DENIED, which an in-place write would
+/// meet.
 SystemError CheckReplaceable(const std::string& file);
 
+/// Opens \a file to write its data, sharing it in every way, and closes it
+/// again: ERROR_ACCESS_DENIED when that is refused (the read-only attribute,
+/// or an access list that denies the user writing). 0 otherwise: the file
+/// is writable, missing (a new output), a folder (left to the rename to
+/// refuse), held open by another program (left to the rename to wait for),
+/// or unreachable for a reason the save itself meets and reports.
+SystemError ProbeWritable(const std::string& file);
+
 /// Gives the temporary file \a temporary (a HANDLE opened with WRITE_DAC
-/// and FILE_WRITE_ATTRIBUTES) what the existing \a file carries: its
-/// security descriptor (the owner and group where the system allows, the
-/// access list always), its hidden, system and archive attributes and its
-/// creation time. Nothing when \a file does not exist. Returns 0, or the
-/// system's code when the access list or the attributes cannot be set.
-SystemError PassOnAttributes(const std::string& file, void* temporary);
+/// and FILE_WRITE_ATTRIBUTES, and WRITE_OWNER when \a may_set_owner) what
+/// the existing \a file carries: its access list (its permissions); with
+/// \a may_set_owner, its owner and group where the system allows them
+/// (the owner must be the user running the program, or a group the user
+/// may make the owner of files, such as Administrators; no privilege is
+/// enabled for it), else its group alone where allowed, else the owner and
+/// group any new file of the user gets; its hidden, system and archive
+/// attributes; and its creation time. Nothing when \a file does not exist.
+/// Returns 0, or the system's code when the access list or the attributes
+/// cannot be set.
+SystemError PassOnAttributes(const std::string& file, void* temporary,
+                             bool may_set_owner);
 
 #else
 

@@ -27,6 +27,13 @@ same() {
   fi
 }
 
+# crlf_only FILE: true when every line of FILE ends with CR LF, the last one
+# included, and no CR stands anywhere else.
+crlf_only() {
+  [ "$(tail -c 2 "$1" | od -An -tx1 | tr -d ' ')" = 0d0a ] &&
+    ! LC_ALL=C grep -q $'\r.' "$1" && ! LC_ALL=C grep -qv $'\r$' "$1"
+}
+
 for tool in dpkg-deb dpkg-shlibdeps file man groff unzip; do
   command -v "$tool" >/dev/null 2>&1 || {
     echo "missing $tool (Debian packages: dpkg-dev file man-db groff-base unzip)"
@@ -95,25 +102,86 @@ grep -q "mirtalon $version" <<<"$rendered" ||
 echo "== Windows zip (mingw preset)"
 if command -v x86_64-w64-mingw32-g++-posix >/dev/null 2>&1 ||
   command -v x86_64-w64-mingw32-g++ >/dev/null 2>&1; then
+  for tool in python3 wrestool icotool; do
+    command -v "$tool" >/dev/null 2>&1 || {
+      echo "missing $tool (Debian packages: python3 icoutils)"
+      exit 1
+    }
+  done
   cmake --preset mingw >/dev/null
   cmake --build --preset mingw -j "$jobs" --target mirtalon
   cpack --preset windows-zip
   zip="$packages/mirtalon-${version}-win64.zip"
   [ -f "$zip" ] || { echo "missing $zip"; exit 1; }
   top="mirtalon-${version}-win64"
-  same "zip files" "$top/README.md
+  same "zip files" "$top/CHANGELOG.txt
+$top/CZYTAJ.txt
+$top/LICENSE.txt
+$top/README.txt
+$top/THIRD-PARTY-NOTICES.txt
 $top/mirtalon.exe
-$top/przyklad.roz" "$(unzip -Z1 "$zip" | grep -v '/$' | sort)"
+$top/przyklad.roz" "$(unzip -Z1 "$zip" | grep -v '/$' | LC_ALL=C sort)"
   unzip -q "$zip" -d "$scratch/zip"
-  cmp "$scratch/zip/$top/przyklad.roz" examples/przyklad.roz ||
+  unpacked="$scratch/zip/$top"
+  cmp "$unpacked/przyklad.roz" examples/przyklad.roz ||
     fail "the zip's example differs"
-  resources="$(x86_64-w64-mingw32-windres -i "$scratch/zip/$top/mirtalon.exe" \
-    -O rc)"
+
+  # The texts as Notepad shows them right: CR LF line ends only, and the
+  # UTF-8 mark on each guide and on every other text that holds more than
+  # ASCII.
+  for name in CZYTAJ.txt README.txt LICENSE.txt THIRD-PARTY-NOTICES.txt \
+    CHANGELOG.txt; do
+    text="$unpacked/$name"
+    crlf_only "$text" || fail "$name: not every line ends with CR LF"
+    if [ "$(head -c 3 "$text" | od -An -tx1 | tr -d ' ')" = efbbbf ]; then
+      marked=yes
+    else
+      marked=no
+    fi
+    case "$name" in
+      CZYTAJ.txt | README.txt) wanted=yes ;;
+      *) LC_ALL=C grep -q $'[\x80-\xff]' "$text" && wanted=yes || wanted=no ;;
+    esac
+    same "$name begins with the UTF-8 mark" "$wanted" "$marked"
+  done
+  for name in CZYTAJ.txt README.txt; do
+    cmp "$unpacked/$name" "windows/$name" || fail "the zip's $name differs"
+  done
+  for pair in LICENSE:LICENSE.txt THIRD-PARTY-NOTICES.txt:THIRD-PARTY-NOTICES.txt \
+    CHANGELOG.md:CHANGELOG.txt; do
+    sed '1s/^\xef\xbb\xbf//' "$unpacked/${pair#*:}" | tr -d '\r' |
+      cmp -s - "${pair%%:*}" || fail "${pair#*:} is not ${pair%%:*}"
+  done
+  guide="$(tr -d '\r' <"$unpacked/CZYTAJ.txt")"
+  # Its words, with the lines joined: a name may be wrapped.
+  words="$(tr -s ' \n' ' ' <<<"$guide")"
+  for want in "shell:sendto" "*.roz" "wykonano" "przekonwertowano" \
+    "Input line" "Więcej informacji" "Uruchom mimo to" "--version" \
+    "Unable to open file" "Unable to create file" "Stream write error" \
+    "Stream read error" "List index" "is an invalid integer" \
+    "Invalid option" "LICENSE.txt" "THIRD-PARTY-NOTICES.txt"; do
+    grep -qF -- "$want" <<<"$words" || fail "CZYTAJ.txt does not name $want"
+  done
+  for code in 0 1 2; do
+    grep -q "^  $code  " <<<"$guide" ||
+      fail "CZYTAJ.txt does not explain exit code $code"
+  done
+
+  # The icon Explorer shows: one group holding the five sizes.
+  exe="$unpacked/mirtalon.exe"
+  wrestool -x -t 14 "$exe" -o "$scratch/group.ico" ||
+    fail "mirtalon.exe has no group icon"
+  same "icon sizes" "16 24 32 48 256" "$(icotool -l "$scratch/group.ico" |
+    sed -n 's/.*--width=\([0-9]*\).*/\1/p' | paste -sd ' ')"
+
+  resources="$(x86_64-w64-mingw32-windres -i "$exe" -O rc)"
   IFS=. read -r major minor patch <<<"$version"
   for want in "FILEVERSION $major, $minor, $patch, 0" \
     "PRODUCTVERSION $major, $minor, $patch, 0" \
     "VALUE \"ProductName\", \"mirtalon\"" \
     "VALUE \"FileDescription\", \"ROZ to SRJ timetable converter\"" \
+    "VALUE \"CompanyName\", \"The mirtalon authors\"" \
+    "VALUE \"LegalCopyright\", \"Copyright (c) 2026 The mirtalon authors\"" \
     "VALUE \"FileVersion\", \"$version\"" \
     "VALUE \"ProductVersion\", \"$version\"" \
     "VALUE \"OriginalFilename\", \"mirtalon.exe\"" \

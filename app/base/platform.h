@@ -9,7 +9,8 @@
 namespace app::base {
 
 /// The arguments after the program name, in UTF-8 (on Windows taken from
-/// the UTF-16 command line and split by the single-string rule).
+/// the UTF-16 command line, split by the single-string rule, and wildcard
+/// patterns expanded as ExpandWildcards does).
 std::vector<std::string> CommandLineArguments(int argc, char** argv);
 
 /// Full path of the running program file, in UTF-8, whole.

@@ -96,6 +96,15 @@ class E2eTest : public ::testing::Test {
   RunResult Run(const std::vector<std::string>& args,
                 const RunOptions& options) const;
 
+  /// Under wine: runs \a line as Command Prompt runs it from a batch file
+  /// (`cmd /c run.bat`), in dir() or its subfolder \a folder, so that a
+  /// program the line starts gets the line exactly as written. The batch
+  /// file is removed after the run.
+  RunResult RunBatch(const std::string& line, const std::string& folder = "");
+  /// \a path in the form the program sees under wine: drive Z: for the root
+  /// of the file system, and backslashes.
+  static std::string WindowsPath(std::string path);
+
   /// Bytes of tests/data/NAME.
   static std::string Data(const std::string& name);
   /// Bytes of examples/NAME.
@@ -116,6 +125,10 @@ class E2eTest : public ::testing::Test {
   static bool BindFileModes(RunOptions* options);
 
  private:
+  /// Runs MIRTALON_E2E_RUNNER (if set) and \a words in \a cwd.
+  RunResult RunWords(const std::vector<std::string>& words,
+                     const std::string& cwd, const RunOptions& options) const;
+
   std::string dir_;
 };
 

@@ -112,8 +112,8 @@ TEST_F(SeveralFilesTest, EachFileOnItsOwn) {
            "przekonwertowano 2 z 3 plikow\r\n",
        1,
        {"a.srj", "b.srj", "zly.srj"}},
-      // No wildcard is expanded: "*.roz" is a name like any other.
-      {{"a.roz", "", "katalog", "missing.roz", "dangling.roz", "*.roz",
+      // A pattern that matches nothing is a name like any other.
+      {{"a.roz", "", "katalog", "missing.roz", "dangling.roz", "q*.roz",
         "b.roz"},
        Converted("a") +
            NotOpened(
@@ -121,7 +121,7 @@ TEST_F(SeveralFilesTest, EachFileOnItsOwn) {
            NotOpened("katalog", SystemText("Is a directory", "Access denied")) +
            NotOpened("missing.roz", missing) +
            NotOpened("dangling.roz", missing) +
-           NotOpened("*.roz",
+           NotOpened("q*.roz",
                      SystemText("No such file or directory", "Invalid name")) +
            Converted("b") + "przekonwertowano 2 z 7 plikow\r\n",
        1,

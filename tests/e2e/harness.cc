@@ -2,6 +2,7 @@
 #include "tests/e2e/harness.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -161,6 +162,7 @@ RunResult E2eTest::RunWords(const std::vector<std::string>& words,
   if (options.as_nobody) {
     command = {kSetpriv, "--reuid=nobody", "--regid=nogroup", "--clear-groups"};
   }
+  command.insert(command.end(), options.prefix.begin(), options.prefix.end());
   for (const std::string& word : SplitWords(Env("MIRTALON_E2E_RUNNER"))) {
     command.push_back(word);
   }
@@ -235,6 +237,10 @@ RunResult E2eTest::RunWords(const std::vector<std::string>& words,
       if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
         _exit(126);
     }
+    if (options.as_user &&
+        (setgroups(0, nullptr) != 0 || setgid(*options.as_user) != 0 ||
+         setuid(*options.as_user) != 0))
+      _exit(126);
     signal(SIGPIPE, SIG_DFL);
     for (int signal_number : options.ignored_signals)
       signal(signal_number, SIG_IGN);

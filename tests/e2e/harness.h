@@ -38,6 +38,12 @@ struct RunOptions {
   /// Start the program as user nobody (setpriv), so that file modes bind.
   /// Only possible when the tests run as root; see CanRunAsNobody().
   bool as_nobody = false;
+  /// When set, the program runs as this user and group id, without
+  /// supplementary groups: the child switches before it starts the program,
+  /// so no account is needed. Only possible when the tests run as root.
+  std::optional<unsigned> as_user;
+  /// Words put before the program, such as a tracer and its options.
+  std::vector<std::string> prefix;
   /// When not empty, standard input is this file (opened for reading; a
   /// directory makes every read fail). Takes the place of \a input.
   std::string input_path;

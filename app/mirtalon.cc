@@ -3,6 +3,7 @@
 
 #include <exception>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -10,9 +11,10 @@
 #include "app/base/platform.h"
 #include "app/version.h"
 #include "common/error.h"
+#include "convert/converter.h"
 #include "files/atomic_file.h"
 #include "files/file_exists.h"
-#include "convert/converter.h"
+#include "files/file_identity.h"
 #include "roz/line_reader.h"
 #include "srj/document.h"
 
@@ -28,16 +30,39 @@ void TMirtalon::WriteHelp() { base::WriteLine("Usage: " + ExeName() + " -h"); }
 
 namespace {
 
+// The output of \a saved that \a path leads to, if any. Throws the create
+// error when it was saved from a file other than \a input: a run does not
+// put two timetables into one output, one after the other.
+SavedOutput* FindSaved(const std::string& path,
+                       const std::optional<files::FileIdentity>& input,
+                       std::vector<SavedOutput>& saved) {
+  const std::optional<files::FileIdentity> output = files::IdentifyFile(path);
+  if (!output) {
+    return nullptr;
+  }
+  for (SavedOutput& earlier : saved) {
+    if (earlier.output == *output) {
+      if (!input || earlier.input != *input) {
+        files::ThrowExistsError(path);
+      }
+      return &earlier;
+    }
+  }
+  return nullptr;
+}
+
 // Converts the ROZ file FNAME into the SRJ file beside it, from the reading
-// line to the save. Throws kOpenError when FNAME names no file to read, and
-// whatever the conversion raises.
-void ConvertFile(std::string FNAME) {
+// line to the save, and adds the output to \a saved. Throws kOpenError when
+// FNAME names no file to read, the create error when its output is one
+// \a saved holds from another input, and whatever the conversion raises.
+void ConvertFile(std::string FNAME, std::vector<SavedOutput>& saved) {
   base::WriteLine("wczytywanie pliku roz: " + FNAME);
   // A run with one argument has tested it before; then this test passes.
   files::FileError why;
   if (!files::FileExists(FNAME, &why)) {
     common::ThrowOpenError(FNAME, why.text);
   }
+  const std::optional<files::FileIdentity> input = files::IdentifyFile(FNAME);
   {
     // The input is opened here and read a piece at a time while its lines
     // are converted.
@@ -54,8 +79,18 @@ void ConvertFile(std::string FNAME) {
     SL.Close();
     FNAME = std::move(output_path);
     base::WriteLine("zapisywanie pliku srj: " + FNAME);
+    SavedOutput* const same = FindSaved(FNAME, input, saved);
     converter.document().Flush();
     output.Commit();
+    // Saved again from the same input, the output is a new file: its old
+    // identity may go to another file.
+    if (const auto written = files::IdentifyFile(FNAME)) {
+      if (same != nullptr) {
+        same->output = *written;
+      } else {
+        saved.push_back({input, *written});
+      }
+    }
   }
 }
 
@@ -123,7 +158,7 @@ void TMirtalon::DoRun() {
 
 bool TMirtalon::ConvertReporting(const std::string& FNAME) {
   try {
-    ConvertFile(FNAME);
+    ConvertFile(FNAME, saved_);
   } catch (const std::exception& error) {
     if (IsConsoleError(error))
       throw;
@@ -168,7 +203,12 @@ int Main(int argc, char** argv) {
 
 #ifdef _WIN32
 // The Windows build takes its arguments and program path from the wide
-// command line (app/base/platform_win.cc), not from argv.
+// command line (app/base/platform_win.cc), not from argv. The runtime's own
+// wildcard expansion of argv stays off, whatever the toolchain's default:
+// the program expands patterns itself.
+extern "C" {
+int _dowildcard = 0;
+}
 int wmain(int, wchar_t**) { return app::Main(0, nullptr); }
 #else
 int main(int argc, char** argv) { return app::Main(argc, argv); }

@@ -2,10 +2,12 @@
 #ifndef APP_MIRTALON_H_
 #define APP_MIRTALON_H_
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/base/application.h"
+#include "files/file_identity.h"
 
 namespace app {
 
@@ -13,6 +15,12 @@ namespace app {
 inline constexpr int kExitDone = 0;    // every file converted, help or version
 inline constexpr int kExitFailed = 1;  // a file not converted, or none usable
 inline constexpr int kExitOptionError = 2;  // the option check failed
+
+/// An output this run has saved, and the input file it was saved from.
+struct SavedOutput {
+  std::optional<files::FileIdentity> input;
+  files::FileIdentity output;
+};
 
 /// The converter: one run turns each ROZ file named on the command line into
 /// the SRJ file beside it.
@@ -35,13 +43,17 @@ class TMirtalon : public base::TCustomApplication {
  private:
   /// Converts the file \a FNAME, writing its reading and saving lines. On a
   /// failure of that file writes its report and returns false; a failure of
-  /// the console escapes.
+  /// the console escapes. An output this run has saved from another input
+  /// file is not saved again: the create error with the system's text for
+  /// a file that exists.
   bool ConvertReporting(const std::string& FNAME);
 
   /// Converts every argument in order, each on its own; then writes
   /// "wykonano", or how many of them were converted, waits for Enter and
   /// ends with kExitDone only when every one was converted.
   void ConvertEveryFile();
+
+  std::vector<SavedOutput> saved_;
 };
 
 }  // namespace app

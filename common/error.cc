@@ -10,6 +10,13 @@ void ThrowOpenError(const std::string& path, const std::string& system_text) {
                  "Unable to open file \"" + path + "\": " + system_text);
 }
 
+void ThrowCreateError(const std::string& path, const std::string& system_text) {
+  throw AppError(kCreateError,
+                 "Unable to create file \"" + path + "\": " + system_text);
+}
+
+void ThrowReadError() { throw AppError(kReadError, "Stream read error"); }
+
 void ThrowListIndexError(int64_t index) {
   throw AppError(kListIndexError,
                  "List index (" + std::to_string(index) + ") out of bounds");

@@ -16,6 +16,7 @@ inline constexpr const char kListIndexError[] = "EStringListError";
 inline constexpr const char kConvertError[] = "EConvertError";
 inline constexpr const char kCreateError[] = "EFCreateError";
 inline constexpr const char kWriteError[] = "EWriteError";
+inline constexpr const char kReadError[] = "EReadError";
 inline constexpr const char kInOutError[] = "EInOutError";
 
 /// An error that ends the run: a kind name and a message. When it was raised
@@ -40,6 +41,15 @@ class AppError : public std::runtime_error {
 /// \a system_text, the system's text for why it cannot be read.
 [[noreturn]] void ThrowOpenError(const std::string& path,
                                  const std::string& system_text);
+
+/// Throws the create error for \a path: "Unable to create file \"PATH\": "
+/// and \a system_text, the system's text for why it cannot be saved.
+[[noreturn]] void ThrowCreateError(const std::string& path,
+                                   const std::string& system_text);
+
+/// Throws the read error, "Stream read error": the input could not be read
+/// to its end.
+[[noreturn]] void ThrowReadError();
 
 /// Throws the list index error for \a index: "List index (N) out of bounds".
 [[noreturn]] void ThrowListIndexError(int64_t index);

@@ -119,6 +119,15 @@ size_t ValidSequenceLength(const unsigned char* s, size_t size) {
   return 0;
 }
 
+// True when \a s, of \a size bytes and no whole character, begins one that
+// more bytes could complete.
+bool BeginsCharacter(const unsigned char* s, size_t size) {
+  uint64_t state = kAccept;
+  for (size_t i = 0; i < size; ++i)
+    state = (kDfa[s[i]] >> state) & 63;
+  return state != kError && state != kAccept;
+}
+
 uint32_t DecodeSequence(const unsigned char* s, size_t length) {
   switch (length) {
   case 1:
@@ -178,6 +187,22 @@ char* PutUnit(uint32_t unit, uint32_t& high, char* out) {
   return PutUtf8(IsLowSurrogate(unit) ? kReplacement : unit, out);
 }
 
+// Passes on the character at the start of \a s (of \a size bytes, at least
+// one) at \a out, or U+FFFD when no valid one begins there; returns the
+// bytes taken, 0 when \a s is a character cut short (nothing written).
+size_t RepairStep(const unsigned char* s, size_t size, char*& out) {
+  const size_t length = ValidSequenceLength(s, size);
+  if (length > 0) {
+    std::memcpy(out, s, length);
+    out += length;
+    return length;
+  }
+  if (size < 4 && BeginsCharacter(s, size))
+    return 0;
+  out = PutUtf8(kReplacement, out);
+  return 1;
+}
+
 }  // namespace
 
 void AppendUtf8(uint32_t cp, std::string& out) {
@@ -194,10 +219,44 @@ bool Utf8Check::Add(std::string_view piece) {
   // Timetables are mostly ASCII: 16 bytes are looked at together, and only
   // their bytes of 0x80 or above go through the automaton. A run of ASCII
   // between them steps it as one space would: it ends a character or fails.
+  // Polish letters take two bytes each: a block whose bytes of 0x80 or
+  // above are all leads of two (C2 to DF) each followed by a continuation
+  // (80 to BF) is taken whole, without the automaton.
   constexpr unsigned kSpace = ' ';
+  const __m128i below_lead = _mm_set1_epi8(static_cast<char>(0xC0));
+  const __m128i above_c1 = _mm_set1_epi8(static_cast<char>(0xC1));
+  const __m128i below_e0 = _mm_set1_epi8(static_cast<char>(0xE0));
   while (i + 16 <= size) {
-    unsigned high = static_cast<unsigned>(_mm_movemask_epi8(
-        _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i))));
+    if (state == kAccept) {
+      // A run of ASCII, 32 bytes at a time.
+      while (i + 32 <= size &&
+             _mm_movemask_epi8(_mm_or_si128(
+                 _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i)),
+                 _mm_loadu_si128(
+                     reinterpret_cast<const __m128i*>(s + i + 16)))) == 0) {
+        i += 32;
+      }
+      if (i + 16 > size)
+        break;
+    }
+    const __m128i block =
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+    unsigned high = static_cast<unsigned>(_mm_movemask_epi8(block));
+    if (state == kAccept || state == kTail1) {
+      // Signed, the bytes from 0x80 up are the negative ones, in order.
+      const unsigned tails = static_cast<unsigned>(
+          _mm_movemask_epi8(_mm_cmplt_epi8(block, below_lead)));
+      const unsigned leads = static_cast<unsigned>(
+          _mm_movemask_epi8(_mm_and_si128(_mm_cmpgt_epi8(block, above_c1),
+                                          _mm_cmplt_epi8(block, below_e0))));
+      const unsigned wanted_tails =
+          ((leads << 1) | (state == kTail1 ? 1u : 0u)) & 0xFFFF;
+      if ((tails | leads) == high && tails == wanted_tails) {
+        state = (leads & 0x8000) != 0 ? kTail1 : kAccept;
+        i += 16;
+        continue;
+      }
+    }
     unsigned next = 0;  // the first byte of the block not taken yet
     while (high != 0) {
       const unsigned j = static_cast<unsigned>(std::countr_zero(high));
@@ -238,6 +297,54 @@ bool Utf8Check::Complete() const { return state_ == kAccept; }
 bool IsValidUtf8(std::string_view text) {
   Utf8Check check;
   return check.Add(text) && check.Complete();
+}
+
+char* Utf8Repair::Repair(std::string_view bytes, char* out) {
+  const auto* s = reinterpret_cast<const unsigned char*>(bytes.data());
+  const size_t size = bytes.size();
+  size_t i = 0;
+  if (open_size_ > 0) {
+    // The open character goes on with the start of this piece.
+    unsigned char joined[7];
+    const size_t taken = size < 4 ? size : 4;
+    std::memcpy(joined, open_, open_size_);
+    std::memcpy(joined + open_size_, s, taken);
+    const size_t joined_size = open_size_ + taken;
+    size_t j = 0;
+    while (j < open_size_) {
+      const size_t step = RepairStep(joined + j, joined_size - j, out);
+      if (step == 0) {
+        // Still open: the whole piece is in joined, fewer than 4 bytes.
+        open_size_ = joined_size - j;
+        std::memmove(open_, joined + j, open_size_);
+        return out;
+      }
+      j += step;
+    }
+    i = j - open_size_;
+    open_size_ = 0;
+  }
+  while (i < size) {
+    if (s[i] < 0x80) {
+      *out++ = static_cast<char>(s[i++]);
+      continue;
+    }
+    const size_t step = RepairStep(s + i, size - i, out);
+    if (step == 0) {
+      open_size_ = size - i;
+      std::memcpy(open_, s + i, open_size_);
+      return out;
+    }
+    i += step;
+  }
+  return out;
+}
+
+char* Utf8Repair::Finish(char* out) {
+  for (size_t i = 0; i < open_size_; ++i)
+    out = PutUtf8(kReplacement, out);
+  open_size_ = 0;
+  return out;
 }
 
 char* Utf16Decoder::Decode(std::string_view bytes, char* out) {

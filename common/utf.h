@@ -31,6 +31,28 @@ class Utf8Check {
   uint64_t state_ = 0;
 };
 
+/// Passes on text meant to be UTF-8, given in pieces that may cut a
+/// character, with every byte that begins no valid character replaced by
+/// U+FFFD: one U+FFFD for each such byte, as Utf8ToUtf16 does.
+class Utf8Repair {
+ public:
+  /// Most bytes Repair gives for \a size bytes.
+  static size_t Room(size_t size) { return 3 * (size + 3); }
+
+  /// Writes the repaired form of \a bytes at \a out, which has Room for
+  /// them; returns the end of what was written. A character cut at the end
+  /// of \a bytes waits for the next piece.
+  char* Repair(std::string_view bytes, char* out);
+
+  /// Ends the text: each byte of a character left open gives U+FFFD.
+  /// Writes at most 9 bytes; returns the end.
+  char* Finish(char* out);
+
+ private:
+  unsigned char open_[3] = {};  // the bytes of a character cut at the end
+  size_t open_size_ = 0;
+};
+
 /// Decodes UTF-16 code units given as bytes, in pieces that may cut a unit
 /// or a surrogate pair, to UTF-8 by the rules of Utf16BytesToUtf8.
 class Utf16Decoder {

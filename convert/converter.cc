@@ -66,7 +66,9 @@ void Converter::ConvertLines(roz::LineReader& SL) {
       }
       ConvertLine(line);
     } catch (common::AppError& error) {
-      error.set_input_line(SL.number());
+      // A file that cannot be read fails as a whole, not at a line.
+      if (error.kind() != common::kReadError)
+        error.set_input_line(SL.number());
       throw;
     }
   }

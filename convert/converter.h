@@ -21,7 +21,8 @@ class Converter {
   void ConvertLine(std::string_view line);
 
   /// Converts every line of \a SL in order. An error raised by a line gets
-  /// that line's number (from 1) and is rethrown.
+  /// that line's number (from 1) and is rethrown; the read error of the
+  /// file gets none.
   void ConvertLines(roz::LineReader& SL);
 
   srj::Document& document() { return SRJ_; }

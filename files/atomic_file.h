@@ -29,7 +29,11 @@ enum class Temporary {
 /// The replacement is faithful to what it replaces (files/replace_target.h):
 /// links at the target are written through, a target the user may not write
 /// is refused with the create error, and the new file keeps what the owner
-/// set.
+/// set. On POSIX the target's directory is opened once and every step works
+/// in it; the links are followed under the rule for shared folders
+/// (files/output_place_posix.h); the target is looked at again just before
+/// the rename, and what is there then counts; the file is flushed to the
+/// disk before it is renamed, and the directory after.
 class AtomicFile {
  public:
   /// Creates the temporary file for target \a path. A failure is kept and
@@ -46,10 +50,13 @@ class AtomicFile {
 
   /// Completes the file and renames it over the target. Throws the first
   /// failure: common::kCreateError "Unable to create file \"PATH\": SYSTEM
-  /// TEXT" when the temporary file could not be created or the rename fails,
-  /// common::kWriteError "Stream write error" when the data could not be
-  /// written whole or RemoveTemporaryFiles has removed the file. On Windows a
-  /// target held open elsewhere is tried again for about a second.
+  /// TEXT" when the temporary file could not be created, the target may not
+  /// be replaced or the rename fails, common::kWriteError "Stream write
+  /// error" when the data could not be written whole or flushed to the disk
+  /// or RemoveTemporaryFiles has removed the file. On POSIX a failed flush of
+  /// the directory is the write error too, although the new file is then in
+  /// place. On Windows a target held open elsewhere is tried again for about
+  /// a second.
   void Commit();
 
  private:
@@ -59,8 +66,9 @@ class AtomicFile {
 
 /// Removes the temporary files of all live AtomicFiles, for a run that is
 /// being interrupted; none of them can be committed afterwards. On POSIX it
-/// is async-signal-safe: it only unlinks names prepared beforehand, and a
-/// name is never removed once it has become the target. On Windows it may
+/// is async-signal-safe: it only unlinks names prepared beforehand, in
+/// directories held open, and a name is never removed once it has become
+/// the target. On Windows it may
 /// run on another thread: it waits while a file is being renamed.
 void RemoveTemporaryFiles();
 

@@ -15,7 +15,9 @@
 
 #include "common/error.h"
 #include "files/atomic_file.h"
+#include "files/output_place_posix.h"
 #include "files/replace_target.h"
+#include "files/save_calls_posix.h"
 
 namespace files {
 namespace {
@@ -32,18 +34,13 @@ std::string SystemText(int error) { return std::strerror(error); }
   throw common::AppError(common::kWriteError, "Stream write error");
 }
 
-// The directory part of \a path with its final slash ("" for a bare name),
-// so that the temporary file lands on the target's file system.
-std::string DirectoryPrefix(const std::string& path) {
-  size_t slash = path.rfind('/');
-  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
 // A live temporary file as RemoveTemporaryFiles sees it. A signal handler
-// may read it at any moment: `path` is prepared before the file gets a name
-// and keeps its place; `named` says whether a file exists under it.
+// may read it at any moment: `directory` and `name` are set before the file
+// gets a name and keep their place (the directory stays open while the file
+// lives); `named` says whether a file exists under the name.
 struct LiveFile {
-  const char* path = nullptr;
+  int directory = -1;
+  const char* name = nullptr;
   std::atomic<bool> named{false};
   std::atomic<bool> abandoned{false};
 };
@@ -82,9 +79,50 @@ bool NoUnnamedFiles(int error) {
   return error == EOPNOTSUPP || error == EISDIR || error == EINVAL;
 }
 
+// How often the kernel is asked to start writing the file back, so that the
+// flush at the end finds little left to do.
+constexpr off_t kWriteBackStep = 2 << 20;
+
+// Calls \a make (which creates a file under \a name or fails with errno)
+// with fresh names ".mrj" and six letters or digits, until one is free.
+// \a live, when given, is marked named on success, with signals held, and
+// stops the attempts once RemoveTemporaryFiles has run. Returns false with
+// errno set.
+template <typename Make>
+bool TakeName(std::string* name, LiveFile* live, Make make) {
+  static uint64_t counter = 0;
+  const uint64_t seed =
+      static_cast<uint64_t>(getpid()) * 0x9E3779B97F4A7C15u ^
+      static_cast<uint64_t>(
+          std::chrono::steady_clock::now().time_since_epoch().count());
+  *name = ".mrj123456";
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    uint64_t value = seed ^ (++counter * 0xBF58476D1CE4E5B9u);
+    for (size_t i = 4; i < name->size(); ++i) {
+      (*name)[i] = "abcdefghijklmnopqrstuvwxyz0123456789"[value % 36];
+      value /= 36;
+    }
+    SignalsHeld held;
+    if (live != nullptr && live->abandoned) {
+      errno = ECANCELED;
+      return false;
+    }
+    if (make()) {
+      if (live != nullptr)
+        live->named = true;
+      return true;
+    }
+    if (errno != EEXIST)
+      return false;
+  }
+  errno = EEXIST;
+  return false;
+}
+
 // The temporary file: unnamed where the system offers it, given a short
-// name of its own (".mrj" and six letters or digits) in the target's
-// directory before the rename. Removed unless the rename made it the target.
+// name of its own in the target's directory before the rename. Removed
+// unless the rename made it the target. Every name is taken in the
+// directory's descriptor, which must stay open while the file lives.
 class TempFile {
  public:
   TempFile() = default;
@@ -96,19 +134,21 @@ class TempFile {
     {
       SignalsHeld held;
       if (live_.named)
-        unlink(name_.c_str());
+        unlinkat(live_.directory, name_.c_str(), 0);
       live_.named = false;
     }
     if (slot_ >= 0)
       live_files[slot_].store(nullptr);
   }
 
-  // Creates the file in \a directory ("" for the working directory); the
-  // mode is that of any newly created file (0666 less the umask). Returns
-  // false with errno set when it cannot be created.
-  bool Create(const std::string& directory, Temporary temporary) {
-    name_ = directory + ".mrj123456";
-    live_.path = name_.c_str();
+  // Creates the file in \a directory. An unnamed file and a named one made
+  // for a new output get the mode of any new file (0666 less the umask, or
+  // the directory's default ACL); \a named_mode is the mode of a named one.
+  // Returns false with errno set when it cannot be created.
+  bool Create(int directory, Temporary temporary, mode_t named_mode) {
+    name_.assign(10, '\0');  // its letters are filled in on use, in place
+    live_.directory = directory;
+    live_.name = name_.c_str();
     for (int i = 0; i < kLiveSlots && slot_ < 0; ++i) {
       LiveFile* expected = nullptr;
       if (live_files[i].compare_exchange_strong(expected, &live_))
@@ -118,8 +158,7 @@ class TempFile {
     // never be named.
     if (temporary == Temporary::kSelfRemoving &&
         access("/proc/self/fd", X_OK) == 0) {
-      fd_ = open(directory.empty() ? "." : directory.c_str(),
-                 O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+      fd_ = openat(directory, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
       if (fd_ >= 0) {
         proc_path_ = "/proc/self/fd/" + std::to_string(fd_);
         return true;
@@ -127,13 +166,17 @@ class TempFile {
       if (!NoUnnamedFiles(errno))
         return false;
     }
-    return TakeName([this] {
-      fd_ = open(name_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    return TakeName(&name_, &live_, [&] {
+      fd_ = openat(directory, name_.c_str(),
+                   O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                   named_mode);
       return fd_ >= 0;
     });
   }
 
-  // Writes all of \a data; false on a short or failed write.
+  // Writes all of \a data; false on a short or failed write. Every few MiB
+  // the kernel is asked to start writing back (a hint: its failure is no
+  // failure of the write).
   bool Write(std::string_view data) {
     while (!data.empty()) {
       ssize_t n = write(fd_, data.data(), data.size());
@@ -142,20 +185,26 @@ class TempFile {
       if (n <= 0)
         return false;
       data.remove_prefix(static_cast<size_t>(n));
+      written_ += n;
+    }
+    if (written_ - hinted_ >= kWriteBackStep) {
+      sync_file_range(fd_, hinted_, written_ - hinted_, SYNC_FILE_RANGE_WRITE);
+      hinted_ = written_;
     }
     return true;
   }
 
   int fd() const { return fd_; }
+  bool unnamed() const { return !proc_path_.empty(); }
 
   // Gives an unnamed file its name; it must still be open. Returns false
   // with errno set on failure.
   bool Name() {
     if (proc_path_.empty())
       return true;
-    return TakeName([this] {
-      return linkat(AT_FDCWD, proc_path_.c_str(), AT_FDCWD, name_.c_str(),
-                    AT_SYMLINK_FOLLOW) == 0;
+    return TakeName(&name_, &live_, [this] {
+      return linkat(AT_FDCWD, proc_path_.c_str(), live_.directory,
+                    name_.c_str(), AT_SYMLINK_FOLLOW) == 0;
     });
   }
 
@@ -166,15 +215,17 @@ class TempFile {
     return result == 0;
   }
 
-  // Renames the named file over \a target; on success it is no longer ours.
-  // Fails with ECANCELED once RemoveTemporaryFiles has removed it.
+  // Renames the named file over \a target in its directory; on success it
+  // is no longer ours. Fails with ECANCELED once RemoveTemporaryFiles has
+  // removed it.
   bool RenameTo(const std::string& target) {
     SignalsHeld held;
     if (live_.abandoned) {
       errno = ECANCELED;
       return false;
     }
-    if (rename(name_.c_str(), target.c_str()) != 0)
+    if (renameat(live_.directory, name_.c_str(), live_.directory,
+                 target.c_str()) != 0)
       return false;
     live_.named = false;
     return true;
@@ -183,68 +234,75 @@ class TempFile {
   bool abandoned() const { return live_.abandoned; }
 
  private:
-  // Calls \a make (which creates a file under name_ or fails with errno)
-  // with fresh names until one is free. Returns false with errno set.
-  template <typename Make>
-  bool TakeName(Make make) {
-    static uint64_t counter = 0;
-    const uint64_t seed =
-        static_cast<uint64_t>(getpid()) * 0x9E3779B97F4A7C15u ^
-        static_cast<uint64_t>(
-            std::chrono::steady_clock::now().time_since_epoch().count());
-    const size_t letters = name_.size() - 6;
-    for (int attempt = 0; attempt < 100; ++attempt) {
-      uint64_t value = seed ^ (++counter * 0xBF58476D1CE4E5B9u);
-      for (size_t i = letters; i < name_.size(); ++i) {
-        name_[i] = "abcdefghijklmnopqrstuvwxyz0123456789"[value % 36];
-        value /= 36;
-      }
-      SignalsHeld held;
-      if (live_.abandoned) {
-        errno = ECANCELED;
-        return false;
-      }
-      if (make()) {
-        live_.named = true;
-        return true;
-      }
-      if (errno != EEXIST)
-        return false;
-    }
-    errno = EEXIST;
-    return false;
-  }
-
   int fd_ = -1;
   std::string name_;       // the short name, its letters filled in on use
   std::string proc_path_;  // of an unnamed file: its descriptor in /proc
+  off_t written_ = 0;
+  off_t hinted_ = 0;  // where the last write-back hint ended
   LiveFile live_;
   int slot_ = -1;
 };
+
+// Gives the file open at \a fd the owner, group, mode and ACL of a file
+// newly created in \a directory with mode 0666, by passing on those of
+// such a file made for the moment. Returns 0 or the errno of the failure.
+int ProtectAsNewFile(int directory, int fd) {
+  std::string name;
+  SignalsHeld held;  // no interrupt leaves the sample behind
+  int sample = -1;
+  if (!TakeName(&name, nullptr, [&] {
+        sample =
+            openat(directory, name.c_str(),
+                   O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        return sample >= 0;
+      }))
+    return errno;
+  struct stat st;
+  int error = fstat(sample, &st) == 0
+                  ? PassOnProtections(directory, name, st, fd)
+                  : errno;
+  close(sample);
+  unlinkat(directory, name.c_str(), 0);
+  return error;
+}
 
 }  // namespace
 
 struct AtomicFile::Impl {
   std::string target;
-  std::string final_target;  // the end of the links at target, if any
-  struct stat existing;
-  bool replaces = false;  // an existing file takes the owner's settings
+  OutputPlace place;  // outlives temp, whose name lies in its directory
   TempFile temp;
+  // A named file made to replace an output has that output's protections
+  // from the start; should the output be gone at the end, it takes those of
+  // a new file instead.
+  bool protected_early = false;
   int create_error = 0;  // errno of a failed creation
   bool write_failed = false;
 };
 
 AtomicFile::AtomicFile(std::string path, Temporary temporary)
     : impl_(std::make_unique<Impl>()) {
-  impl_->target = std::move(path);
-  impl_->create_error = ResolveOutputPath(impl_->target, &impl_->final_target);
-  if (impl_->create_error == 0) {
-    impl_->create_error = CheckReplaceable(impl_->final_target,
-                                           &impl_->existing, &impl_->replaces);
+  Impl& impl = *impl_;
+  impl.target = std::move(path);
+  const OutputPlace& place = impl.place;
+  ExistingOutput existing;
+  impl.create_error = OpenOutputPlace(impl.target, &impl.place);
+  if (impl.create_error == 0) {
+    impl.create_error =
+        CheckReplaceable(place.directory.get(), place.name, &existing);
   }
-  if (impl_->create_error == 0 &&
-      !impl_->temp.Create(DirectoryPrefix(impl_->final_target), temporary))
-    impl_->create_error = errno != 0 ? errno : EEXIST;
+  if (impl.create_error != 0)
+    return;
+  // A named file is seen by others at once: one replacing a file is
+  // private until it has that file's protections, before a byte is in it.
+  if (!impl.temp.Create(place.directory.get(), temporary,
+                        existing.exists ? 0600 : 0666)) {
+    impl.create_error = errno != 0 ? errno : EEXIST;
+  } else if (existing.exists && !impl.temp.unnamed()) {
+    impl.protected_early = true;
+    impl.create_error = PassOnProtections(place.directory.get(), place.name,
+                                          existing.status, impl.temp.fd());
+  }
 }
 
 AtomicFile::~AtomicFile() = default;
@@ -257,27 +315,43 @@ void AtomicFile::Write(std::string_view data) {
 }
 
 void AtomicFile::Commit() {
-  if (impl_->create_error != 0)
-    ThrowCreateError(impl_->target, impl_->create_error);
-  if (impl_->write_failed)
+  Impl& impl = *impl_;
+  if (impl.create_error != 0)
+    ThrowCreateError(impl.target, impl.create_error);
+  if (impl.write_failed)
     ThrowWriteError();
-  TempFile& temp = impl_->temp;
-  if (impl_->replaces) {
-    if (int error = PassOnOwnerAndMode(temp.fd(), impl_->existing))
-      ThrowCreateError(impl_->target, error);
+  TempFile& temp = impl.temp;
+  const int directory = impl.place.directory.get();
+  const std::string& name = impl.place.name;
+  // What is at the name now counts, not what was there at the start.
+  ExistingOutput existing;
+  int error = CheckReplaceable(directory, name, &existing);
+  if (error == 0 && existing.exists) {
+    error = PassOnProtections(directory, name, existing.status, temp.fd());
+  } else if (error == 0 && impl.protected_early) {
+    error = ProtectAsNewFile(directory, temp.fd());
   }
+  if (error != 0)
+    ThrowCreateError(impl.target, error);
+  if (SaveCalls().Fsync(temp.fd()) != 0)
+    ThrowWriteError();
   if (!temp.Name()) {
     if (temp.abandoned())
       ThrowWriteError();
-    ThrowCreateError(impl_->target, errno);
+    ThrowCreateError(impl.target, errno);
   }
   if (!temp.Close())
     ThrowWriteError();
-  if (!temp.RenameTo(impl_->final_target)) {
+  if (!temp.RenameTo(name)) {
     if (temp.abandoned())
       ThrowWriteError();
-    ThrowCreateError(impl_->target, errno);
+    ThrowCreateError(impl.target, errno);
   }
+  // The new name lasts only once the directory is on the disk too; a file
+  // system that cannot flush a directory says EINVAL.
+  if (impl.place.flushable && SaveCalls().Fsync(directory) != 0 &&
+      errno != EINVAL)
+    ThrowWriteError();
 }
 
 void RemoveTemporaryFiles() {
@@ -288,7 +362,7 @@ void RemoveTemporaryFiles() {
       continue;
     file->abandoned = true;
     if (file->named)
-      unlink(file->path);
+      unlinkat(file->directory, file->name, 0);
   }
   errno = error;
 }

@@ -78,31 +78,69 @@ class LiveLock {
   ~LiveLock() { ReleaseSRWLockExclusive(&live_lock); }
 };
 
+// FileRenameInfoEx, as the system documents it (22). mingw-w64's headers
+// leave it out of FILE_INFO_BY_HANDLE_CLASS: their condition compares
+// _WIN32_WINNT with a number of another scheme (NTDDI), which it never
+// reaches.
+constexpr auto kFileRenameInfoEx = static_cast<FILE_INFO_BY_HANDLE_CLASS>(22);
+
 // Marks \a file for deletion when its last handle closes, or clears the
-// mark; false when the system refuses.
-bool MarkForDeletion(HANDLE file, bool marked) {
+// mark. Returns 0 or the system's error code.
+DWORD MarkForDeletion(HANDLE file, bool marked) {
   FILE_DISPOSITION_INFO info = {};
   info.DeleteFile = marked ? TRUE : FALSE;
-  return SetFileInformationByHandle(file, FileDispositionInfo, &info,
-                                    sizeof info) != 0;
-}
-
-// Renames the open \a file to \a target (a native path), replacing what is
-// there. Returns 0 or the system's error code.
-DWORD RenameOpenFile(HANDLE file, const std::u16string& target) {
-  const size_t name_bytes = target.size() * sizeof(char16_t);
-  const size_t size = offsetof(FILE_RENAME_INFO, FileName) + name_bytes;
-  std::vector<uint64_t> buffer((size + sizeof(uint64_t)) / sizeof(uint64_t));
-  auto* info = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
-  info->ReplaceIfExists = TRUE;
-  info->RootDirectory = nullptr;
-  info->FileNameLength = static_cast<DWORD>(name_bytes);
-  std::memcpy(info->FileName, target.data(), name_bytes);
-  if (!SetFileInformationByHandle(file, FileRenameInfo, info,
-                                  static_cast<DWORD>(size))) {
-    return GetLastError();
+  if (!SetFileInformationByHandle(file, FileDispositionInfo, &info,
+                                  sizeof info)) {
+    return FailureCode();
   }
   return 0;
+}
+
+// The final rename through the system, on the open temporary file.
+class SystemRenameCalls : public RenameCalls {
+ public:
+  SystemRenameCalls(HANDLE file, std::u16string target)
+      : file_(file), target_(std::move(target)) {}
+
+  unsigned long Rename(bool posix_semantics) override {
+    std::vector<unsigned char> info =
+        RenameInformation(target_, posix_semantics);
+    if (!SetFileInformationByHandle(
+            file_, posix_semantics ? kFileRenameInfoEx : FileRenameInfo,
+            info.data(), static_cast<DWORD>(info.size()))) {
+      return FailureCode();
+    }
+    return 0;
+  }
+  unsigned long MarkForDeletion(bool marked) override {
+    return files::MarkForDeletion(file_, marked);
+  }
+  void Pause(unsigned long milliseconds) override { Sleep(milliseconds); }
+
+ private:
+  HANDLE file_;
+  std::u16string target_;
+};
+
+// The errors by which the system or a file system refuses the newer form of
+// the rename.
+bool RefusesNewerRename(unsigned long error) {
+  return error == ERROR_INVALID_PARAMETER || error == ERROR_NOT_SUPPORTED ||
+         error == ERROR_INVALID_FUNCTION;
+}
+
+// Creates the temporary file \a name. It is opened to change its owner too
+// where the folder allows that; \a may_set_owner tells whether it was.
+HANDLE CreateTemporary(const std::u16string& name, bool* may_set_owner) {
+  const DWORD access = GENERIC_WRITE | DELETE | WRITE_DAC;
+  HANDLE file = CreateFileW(Wide(name), access | WRITE_OWNER, 0, nullptr,
+                            CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  *may_set_owner = file != INVALID_HANDLE_VALUE;
+  if (file == INVALID_HANDLE_VALUE && GetLastError() == ERROR_ACCESS_DENIED) {
+    file = CreateFileW(Wide(name), access, 0, nullptr, CREATE_NEW,
+                       FILE_ATTRIBUTE_NORMAL, nullptr);
+  }
+  return file;
 }
 
 }  // namespace
@@ -125,12 +163,70 @@ unsigned long RenameRetryingWhileHeld(
   return error;
 }
 
+unsigned long RenameOverTarget(RenameCalls& calls, bool* marked) {
+  const bool self_removing = *marked;
+  bool posix_semantics = true;
+  return RenameRetryingWhileHeld(
+      [&]() -> unsigned long {
+        // Never renamed while marked: the new output would go when the
+        // handle closes.
+        if (*marked) {
+          if (const unsigned long error = calls.MarkForDeletion(false)) {
+            return error;
+          }
+          *marked = false;
+        }
+        unsigned long error = calls.Rename(posix_semantics);
+        if (posix_semantics && RefusesNewerRename(error)) {
+          posix_semantics = false;
+          error = calls.Rename(false);
+        }
+        if (error != 0 && self_removing) {
+          *marked = calls.MarkForDeletion(true) == 0;
+        }
+        return error;
+      },
+      [&](unsigned long milliseconds) { calls.Pause(milliseconds); });
+}
+
+std::vector<unsigned char> RenameInformation(const std::u16string& target,
+                                             bool posix_semantics) {
+  FILE_RENAME_INFO head;
+  std::memset(&head, 0, sizeof head);
+  if (posix_semantics) {
+    head.Flags =
+        FILE_RENAME_FLAG_REPLACE_IF_EXISTS | FILE_RENAME_FLAG_POSIX_SEMANTICS;
+  } else {
+    head.ReplaceIfExists = TRUE;
+  }
+  head.RootDirectory = nullptr;
+  const size_t name_bytes = target.size() * sizeof(char16_t);
+  head.FileNameLength = static_cast<DWORD>(name_bytes);
+  // The structure ends in room for one character, which takes the
+  // terminating NUL after the name.
+  const size_t name_offset = offsetof(FILE_RENAME_INFO, FileName);
+  const char16_t terminator = u'\0';
+  static_assert(sizeof(FILE_RENAME_INFO) >= name_offset + sizeof terminator);
+  std::vector<unsigned char> buffer(sizeof(FILE_RENAME_INFO) + name_bytes);
+  std::memcpy(buffer.data(), &head, sizeof head);
+  std::memcpy(buffer.data() + name_offset, target.data(), name_bytes);
+  std::memcpy(buffer.data() + name_offset + name_bytes, &terminator,
+              sizeof terminator);
+  return buffer;
+}
+
+std::unique_ptr<RenameCalls> RenameCallsOf(void* file,
+                                           const std::u16string& target) {
+  return std::make_unique<SystemRenameCalls>(file, target);
+}
+
 struct AtomicFile::Impl {
   std::string target;
   std::string final_target;  // the end of the links at target, if any
   std::u16string temporary;
   LiveFile live;
-  DWORD create_error = 0;  // the system's code for a failed creation
+  DWORD create_error = 0;      // the system's code for a failed creation
+  bool may_set_owner = false;  // the file is open with WRITE_OWNER
   bool write_failed = false;
   bool committed = false;
 };
@@ -152,9 +248,7 @@ AtomicFile::AtomicFile(std::string path, Temporary temporary)
   for (int attempt = 0; attempt < 100;
        ++attempt, seed = seed * 1664525u + 1013904223u) {
     impl_->temporary = SystemPath(directory + HexName(seed));
-    live.file =
-        CreateFileW(Wide(impl_->temporary), GENERIC_WRITE | DELETE | WRITE_DAC,
-                    0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    live.file = CreateTemporary(impl_->temporary, &impl_->may_set_owner);
     if (live.file != INVALID_HANDLE_VALUE) {
       break;
     }
@@ -171,7 +265,7 @@ AtomicFile::AtomicFile(std::string path, Temporary temporary)
   // Marked right away, the file goes with the process however it ends.
   // Where the mark is refused, the file is removed by name instead.
   if (temporary == Temporary::kSelfRemoving) {
-    live.marked = MarkForDeletion(live.file, true);
+    live.marked = MarkForDeletion(live.file, true) == 0;
   }
   LiveFiles().push_back(&live);
 }
@@ -214,31 +308,25 @@ void AtomicFile::Commit() {
   }
   LiveFile& live = impl_->live;
   if (!impl_->write_failed) {
-    if (const DWORD code = PassOnAttributes(impl_->final_target, live.file)) {
+    if (const DWORD code = PassOnAttributes(impl_->final_target, live.file,
+                                            impl_->may_set_owner)) {
       ThrowCreateError(impl_->target, code);
     }
   }
   if (impl_->write_failed || !FlushFileBuffers(live.file)) {
     throw common::AppError(common::kWriteError, "Stream write error");
   }
-  const std::u16string target = NativePath(impl_->final_target);
+  // Looked at again: the target may have been made read-only, or closed
+  // to the user, during the run.
+  if (const DWORD code = CheckReplaceable(impl_->final_target)) {
+    ThrowCreateError(impl_->target, code);
+  }
+  SystemRenameCalls calls(live.file, NativePath(impl_->final_target));
   LiveLock lock;
   if (live.abandoned) {
     throw common::AppError(common::kWriteError, "Stream write error");
   }
-  // The mark is cleared only for the rename, through the same handle: the
-  // file never has a moment without an owner that removes it.
-  if (live.marked) {
-    if (!MarkForDeletion(live.file, false)) {
-      ThrowCreateError(impl_->target, GetLastError());
-    }
-    live.marked = false;
-  }
-  const DWORD error = RenameRetryingWhileHeld(
-      [&] { return RenameOpenFile(live.file, target); },
-      [](unsigned long milliseconds) { Sleep(milliseconds); });
-  if (error != 0) {
-    live.marked = MarkForDeletion(live.file, true);
+  if (const DWORD error = RenameOverTarget(calls, &live.marked)) {
     ThrowCreateError(impl_->target, error);
   }
   // The file is the target now: no interrupt may touch it.
@@ -251,7 +339,7 @@ void RemoveTemporaryFiles() {
   for (LiveFile* live : LiveFiles()) {
     live->abandoned = true;
     if (!live->marked) {
-      live->marked = MarkForDeletion(live->file, true);
+      live->marked = MarkForDeletion(live->file, true) == 0;
     }
   }
 }

@@ -15,7 +15,9 @@ class ByteSource {
   virtual ~ByteSource() = default;
 
   /// Reads up to \a size bytes into \a data; returns how many, 0 at the
-  /// end. A read that fails ends the bytes as their end would.
+  /// end. A read that fails throws common::AppError common::kReadError
+  /// ("Stream read error"): a file that cannot be read to its end is not
+  /// taken for a shorter one.
   virtual size_t Read(char* data, size_t size) = 0;
 
   /// Goes back (or forth) to byte \a offset from the start, so that the

@@ -29,10 +29,10 @@ InputFile::~InputFile() { close(impl_->fd); }
 size_t InputFile::Read(char* data, size_t size) {
   for (;;) {
     const ssize_t n = read(impl_->fd, data, size);
-    if (n < 0 && errno == EINTR)
-      continue;
-    // A read error ends the file as its end would.
-    return n > 0 ? static_cast<size_t>(n) : 0;
+    if (n >= 0)
+      return static_cast<size_t>(n);
+    if (errno != EINTR)
+      common::ThrowReadError();
   }
 }
 

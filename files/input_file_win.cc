@@ -33,9 +33,14 @@ InputFile::~InputFile() { CloseHandle(impl_->file); }
 size_t InputFile::Read(char* data, size_t size) {
   const DWORD part = size > 0x40000000 ? 0x40000000 : static_cast<DWORD>(size);
   DWORD got = 0;
-  // A failed read ends the file as its end would.
   if (!ReadFile(impl_->file, data, part, &got, nullptr)) {
-    return 0;
+    // A pipe whose writer has closed it has ended; any other failure is
+    // one.
+    const DWORD error = GetLastError();
+    if (error == ERROR_BROKEN_PIPE || error == ERROR_HANDLE_EOF) {
+      return 0;
+    }
+    common::ThrowReadError();
   }
   return got;
 }

@@ -1,7 +1,8 @@
 // files/replace_target.h: what a save keeps of the output it replaces: the
 // file that symbolic links at the output lead to, the owner's protection of
-// it, and what its owner set on it (owner, group and mode on POSIX; the
-// security descriptor, attributes and creation time on Windows).
+// it, and what its owner set on it (owner, group, mode, access list and
+// attributes on POSIX; the security descriptor, attributes and creation time
+// on Windows).
 #ifndef FILES_REPLACE_TARGET_H_
 #define FILES_REPLACE_TARGET_H_
 
@@ -21,6 +22,8 @@ using SystemError = unsigned long;
 using SystemError = int;
 #endif
 
+#ifdef _WIN32
+
 /// Sets \a file to the file that a save to \a path writes: \a path itself,
 /// or, when \a path is a symbolic link, its final target, followed through
 /// every link (a relative link is read from the link's own directory). A
@@ -29,39 +32,75 @@ using SystemError = int;
 /// their end (a loop of links); \a file is then \a path.
 SystemError ResolveOutputPath(const std::string& path, std::string* file);
 
-#ifdef _WIN32
-
 /// Returns 0 when the save may put a new file in the place of \a file:
-/// it does not exist, or it has no read-only attribute. Otherwise
-/// ERROR_ACCESS_DENIED, which an in-place write would meet.
+/// it does not exist, or it has no read-only attribute and ProbeWritable
+/// allows it. Otherwise ERROR_ACCESS_DENIED, which an in-place write would
+/// meet.
 SystemError CheckReplaceable(const std::string& file);
 
+/// Opens \a file to write its data, sharing it in every way, and closes it
+/// again: ERROR_ACCESS_DENIED when that is refused (the read-only attribute,
+/// or an access list that denies the user writing). 0 otherwise: the file
+/// is writable, missing (a new output), a folder (left to the rename to
+/// refuse), held open by another program (left to the rename to wait for),
+/// or unreachable for a reason the save itself meets and reports.
+SystemError ProbeWritable(const std::string& file);
+
 /// Gives the temporary file \a temporary (a HANDLE opened with WRITE_DAC
-/// and FILE_WRITE_ATTRIBUTES) what the existing \a file carries: its
-/// security descriptor (the owner and group where the system allows, the
-/// access list always), its hidden, system and archive attributes and its
-/// creation time. Nothing when \a file does not exist. Returns 0, or the
-/// system's code when the access list or the attributes cannot be set.
-SystemError PassOnAttributes(const std::string& file, void* temporary);
+/// and FILE_WRITE_ATTRIBUTES, and WRITE_OWNER when \a may_set_owner) what
+/// the existing \a file carries: its access list (its permissions); with
+/// \a may_set_owner, its owner and group where the system allows them
+/// (the owner must be the user running the program, or a group the user
+/// may make the owner of files, such as Administrators; no privilege is
+/// enabled for it), else its group alone where allowed, else the owner and
+/// group any new file of the user gets; its hidden, system and archive
+/// attributes; and its creation time. Nothing when \a file does not exist.
+/// Returns 0, or the system's code when the access list or the attributes
+/// cannot be set.
+SystemError PassOnAttributes(const std::string& file, void* temporary,
+                             bool may_set_owner);
 
 #else
 
-/// Returns 0 when the save may put a new file in the place of \a file;
-/// \a exists tells whether a regular file is there, \a existing holds its
-/// status. A missing file may be created; an existing one must be writable
-/// by the running user, as access(W_OK) tells (root passes, as an in-place
-/// write would), and be a regular file: a device or pipe is not replaced by
-/// a plain file (EPERM). A directory is left to the rename to refuse.
-/// Otherwise returns the errno that refuses it.
-SystemError CheckReplaceable(const std::string& file, struct stat* existing,
-                             bool* exists);
+/// What a save finds at the output's name, links not followed.
+struct ExistingOutput {
+  /// True when a regular file is there; \a status is then its status.
+  bool exists = false;
+  struct stat status;
+};
 
-/// Gives the temporary file open at \a fd the owner, group and permission
-/// bits of \a existing: fchown(fd, uid, gid); when refused (EPERM),
-/// fchown(fd, -1, gid); when refused too, its own owner and group stay.
-/// Then fchmod(fd, mode), last, since a change of owner clears the set-id
-/// bits. Returns 0, or the errno of a failed fchmod.
-SystemError PassOnOwnerAndMode(int fd, const struct stat& existing);
+/// Looks at \a name in \a directory (files/output_place_posix.h) without
+/// following a link, and returns 0 when the save may put a new file there:
+/// nothing is there, or a regular file the running user may write, as
+/// faccessat(W_OK) tells (root passes, as an in-place write would).
+/// Otherwise the errno that refuses it: ELOOP for a symbolic link, EISDIR for
+/// a directory, EPERM for a device or pipe (not replaced by a plain file),
+/// EACCES for a file the user may not write, or the error of the look.
+/// Called when the output is first looked at and again just before the
+/// rename, so that what is there then counts.
+SystemError CheckReplaceable(int directory, const std::string& name,
+                             ExistingOutput* existing);
+
+/// Gives the temporary file open at \a fd what the regular file \a name in
+/// \a directory, of status \a existing, carries, in this order: its owner
+/// and group (fchown; when refused, the group alone; when refused too, the
+/// file keeps its own); when it has no access ACL, the removal of one the
+/// new file inherited from the directory's default ACL, so that nobody the
+/// owner left out gets in; its permission bits (fchmod, after the change of
+/// owner that clears set-id bits); its access ACL, as the raw
+/// system.posix_acl_access attribute, last, since it sets the group bits as
+/// its mask; then its user.* attributes (in place of any the temporary file
+/// has) and its security.selinux label. Nothing else: trusted.* and the
+/// rest of security.* belong to the file they were made for. The old file
+/// is not opened for reading (its attributes are read through
+/// /proc/self/fd, or where /proc is missing through a read-only open), so a
+/// write-only file is replaced too; a user.* attribute the user may not
+/// read is passed over. Returns 0, or the errno of what would leave more
+/// people able to read the new file than the old: a failed fchmod, an
+/// access ACL that cannot be read, set or removed. Any other attribute that
+/// cannot be set is passed over.
+SystemError PassOnProtections(int directory, const std::string& name,
+                              const struct stat& existing, int fd);
 
 #endif
 

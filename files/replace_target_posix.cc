@@ -1,74 +1,178 @@
-// files/replace_target.cc: the output a save replaces, on POSIX systems.
+// files/replace_target_posix.cc: the output a save replaces, on POSIX
+// systems.
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <string>
-#include <utility>
+#include <string_view>
+#include <vector>
 
+#include "files/descriptor_posix.h"
 #include "files/replace_target.h"
+#include "files/save_calls_posix.h"
 
 namespace files {
 namespace {
 
-// As many links as the system itself follows in one path.
-constexpr int kMaxLinks = 40;
+constexpr char kAccessList[] = "system.posix_acl_access";
+constexpr char kLabel[] = "security.selinux";
+
+bool IsUserAttribute(std::string_view key) {
+  return key.substr(0, 5) == "user.";
+}
+
+// Calls \a get (a getxattr or listxattr of some kind: size 0 asks for the
+// size) until \a value holds all of it. Returns 0 or the errno.
+template <typename Get>
+int ReadGrowing(Get get, std::string* value) {
+  for (;;) {
+    const ssize_t size = get(nullptr, 0);
+    if (size < 0)
+      return errno;
+    value->resize(static_cast<size_t>(size));
+    const ssize_t n = get(value->data(), value->size());
+    if (n >= 0) {
+      value->resize(static_cast<size_t>(n));
+      return 0;
+    }
+    if (errno != ERANGE)  // ERANGE: it grew in between
+      return errno;
+  }
+}
+
+// The names in a list that listxattr gives, each ended by a NUL.
+std::vector<std::string> SplitNames(const std::string& list) {
+  std::vector<std::string> names;
+  for (size_t start = 0; start < list.size();) {
+    const size_t end = list.find('\0', start);
+    names.push_back(list.substr(start, end - start));
+    start = end == std::string::npos ? list.size() : end + 1;
+  }
+  return names;
+}
+
+// The attributes of the old file, read without opening it for reading:
+// through its directory's descriptor in /proc. Where /proc is missing the
+// file is opened read-only, which a write-only file refuses.
+class OldAttributes {
+ public:
+  OldAttributes(int directory, const std::string& name) {
+    if (access("/proc/self/fd", X_OK) == 0) {
+      path_ = "/proc/self/fd/" + std::to_string(directory) + "/" + name;
+      return;
+    }
+    fd_.Reset(
+        openat(directory, name.c_str(),
+               O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (!fd_.valid())
+      error_ = errno;
+  }
+
+  // Value of attribute \a key: 0, or the errno (ENODATA: it has none).
+  int Get(const char* key, std::string* value) const {
+    if (error_ != 0)
+      return error_;
+    return ReadGrowing(
+        [&](char* data, size_t size) {
+          return fd_.valid() ? fgetxattr(fd_.get(), key, data, size)
+                             : lgetxattr(path_.c_str(), key, data, size);
+        },
+        value);
+  }
+
+  // Names of its attributes; none when they cannot be listed.
+  std::vector<std::string> Names() const {
+    std::string list;
+    if (error_ != 0 || ReadGrowing(
+                           [&](char* data, size_t size) {
+                             return fd_.valid()
+                                        ? flistxattr(fd_.get(), data, size)
+                                        : llistxattr(path_.c_str(), data, size);
+                           },
+                           &list) != 0)
+      return {};
+    return SplitNames(list);
+  }
+
+ private:
+  std::string path_;
+  Descriptor fd_;
+  int error_ = 0;
+};
+
+// The user.* attributes of the temporary file go: those of the old file
+// take their place.
+void RemoveUserAttributes(int fd) {
+  std::string list;
+  if (ReadGrowing(
+          [&](char* data, size_t size) { return flistxattr(fd, data, size); },
+          &list) != 0)
+    return;
+  for (const std::string& key : SplitNames(list)) {
+    if (IsUserAttribute(key))
+      SaveCalls().Fremovexattr(fd, key.c_str());
+  }
+}
+
+bool NoAccessList(int error) { return error == ENODATA || error == ENOTSUP; }
 
 }  // namespace
 
-SystemError ResolveOutputPath(const std::string& path, std::string* file) {
-  std::string current = path;
-  for (int links = 0; links <= kMaxLinks; ++links) {
-    struct stat st;
-    if (lstat(current.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
-      *file = std::move(current);
-      return 0;
-    }
-    std::string target(static_cast<size_t>(st.st_size) + 1, '\0');
-    ssize_t length;
-    while ((length = readlink(current.c_str(), target.data(), target.size())) >=
-           static_cast<ssize_t>(target.size())) {
-      target.resize(target.size() * 2);  // the link grew since lstat
-    }
-    if (length <= 0) {  // gone since lstat: the save meets what is there now
-      *file = std::move(current);
-      return 0;
-    }
-    target.resize(static_cast<size_t>(length));
-    if (target[0] != '/') {
-      target.insert(0, current, 0, current.rfind('/') + 1);
-    }
-    current = std::move(target);
-  }
-  *file = path;
-  return ELOOP;
-}
-
-SystemError CheckReplaceable(const std::string& file, struct stat* existing,
-                             bool* exists) {
-  *exists = false;
-  // A missing file is created; a failure to look reappears when the
-  // temporary file is made.
-  if (stat(file.c_str(), existing) != 0 || S_ISDIR(existing->st_mode)) {
-    return 0;
-  }
-  if (!S_ISREG(existing->st_mode)) {
+SystemError CheckReplaceable(int directory, const std::string& name,
+                             ExistingOutput* existing) {
+  existing->exists = false;
+  struct stat& st = existing->status;
+  if (fstatat(directory, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+    return errno == ENOENT ? 0 : errno;  // a missing file is created
+  if (S_ISLNK(st.st_mode))
+    return ELOOP;
+  if (S_ISDIR(st.st_mode))
+    return EISDIR;
+  if (!S_ISREG(st.st_mode))
     return EPERM;
-  }
-  if (access(file.c_str(), W_OK) != 0) {
+  if (faccessat(directory, name.c_str(), W_OK, 0) != 0)
     return errno;
-  }
-  *exists = true;
+  existing->exists = true;
   return 0;
 }
 
-SystemError PassOnOwnerAndMode(int fd, const struct stat& existing) {
-  if (fchown(fd, existing.st_uid, existing.st_gid) != 0 && errno == EPERM) {
+SystemError PassOnProtections(int directory, const std::string& name,
+                              const struct stat& existing, int fd) {
+  SaveCallTable& calls = SaveCalls();
+  if (calls.Fchown(fd, existing.st_uid, existing.st_gid) != 0 &&
+      errno == EPERM) {
     // A member of the file's group may still give it that group; when that
     // is refused too, the file keeps the running user's own.
-    static_cast<void>(fchown(fd, static_cast<uid_t>(-1), existing.st_gid) == 0);
+    static_cast<void>(
+        calls.Fchown(fd, static_cast<uid_t>(-1), existing.st_gid));
   }
-  return fchmod(fd, existing.st_mode & 07777) == 0 ? 0 : errno;
+  const OldAttributes old(directory, name);
+  std::string access_list;
+  const int list_error = old.Get(kAccessList, &access_list);
+  if (list_error != 0 && !NoAccessList(list_error))
+    return list_error;
+  if (list_error != 0 && calls.Fremovexattr(fd, kAccessList) != 0 &&
+      !NoAccessList(errno))
+    return errno;
+  if (calls.Fchmod(fd, existing.st_mode & 07777) != 0)
+    return errno;
+  if (list_error == 0 && calls.Fsetxattr(fd, kAccessList, access_list.data(),
+                                         access_list.size(), 0) != 0)
+    return errno;
+  RemoveUserAttributes(fd);
+  for (const std::string& key : old.Names()) {
+    std::string value;
+    if ((IsUserAttribute(key) || key == kLabel) &&
+        old.Get(key.c_str(), &value) == 0) {
+      static_cast<void>(
+          calls.Fsetxattr(fd, key.c_str(), value.data(), value.size(), 0));
+    }
+  }
+  return 0;
 }
 
 }  // namespace files

@@ -12,6 +12,7 @@
 #include "common/utf.h"
 #include "files/replace_target.h"
 #include "files/system_path_win.h"
+#include "files/system_win.h"
 
 namespace files {
 namespace {
@@ -103,10 +104,31 @@ SystemError CheckReplaceable(const std::string& file) {
       (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
     return ERROR_ACCESS_DENIED;
   }
-  return 0;
+  return ProbeWritable(file);
 }
 
-SystemError PassOnAttributes(const std::string& file, void* temporary) {
+SystemError ProbeWritable(const std::string& file) {
+  Handle probe(
+      CreateFileW(Wide(SystemPath(file)), FILE_WRITE_DATA,
+                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                  nullptr, OPEN_EXISTING, 0, nullptr));
+  if (probe.valid()) {
+    return 0;
+  }
+  if (GetLastError() != ERROR_ACCESS_DENIED) {
+    return 0;
+  }
+  // A folder refuses to be opened as a file in the same words.
+  const DWORD attributes = GetFileAttributesW(Wide(SystemPath(file)));
+  if (attributes != INVALID_FILE_ATTRIBUTES &&
+      (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    return 0;
+  }
+  return ERROR_ACCESS_DENIED;
+}
+
+SystemError PassOnAttributes(const std::string& file, void* temporary,
+                             bool may_set_owner) {
   const std::u16string wide = SystemPath(file);
   WIN32_FILE_ATTRIBUTE_DATA existing;
   if (!GetFileAttributesExW(Wide(wide), GetFileExInfoStandard, &existing) ||
@@ -134,16 +156,28 @@ SystemError PassOnAttributes(const std::string& file, void* temporary) {
         ((control & SE_DACL_PROTECTED) != 0
              ? PROTECTED_DACL_SECURITY_INFORMATION
              : UNPROTECTED_DACL_SECURITY_INFORMATION);
-    // Only a user with the privilege to do so may give a file to another
-    // owner; without it the file keeps the running user's own.
-    DWORD result =
-        SetSecurityInfo(temporary, SE_FILE_OBJECT,
-                        list_information | OWNER_SECURITY_INFORMATION |
-                            GROUP_SECURITY_INFORMATION,
-                        owner, group, access_list, nullptr);
-    if (result != ERROR_SUCCESS) {
-      result = SetSecurityInfo(temporary, SE_FILE_OBJECT, list_information,
-                               nullptr, nullptr, access_list, nullptr);
+    // The owner may be only the user running the program or a group the
+    // user may make the owner of files; for any other the system answers
+    // ERROR_INVALID_OWNER (no privilege is enabled to get past that). Then
+    // the group alone is set, and where that is refused too (by any
+    // answer), the file keeps the owner and group it got as a new file. The
+    // access list is set in every case; its failure is the save's.
+    const SECURITY_INFORMATION kOwnerAndGroup[] = {
+        OWNER_SECURITY_INFORMATION | GROUP_SECURITY_INFORMATION,
+        GROUP_SECURITY_INFORMATION, 0};
+    DWORD result = ERROR_SUCCESS;
+    for (const SECURITY_INFORMATION owner_and_group : kOwnerAndGroup) {
+      if (owner_and_group != 0 && !may_set_owner) {
+        continue;
+      }
+      result = SetSecurityInfo(
+          temporary, SE_FILE_OBJECT, list_information | owner_and_group,
+          (owner_and_group & OWNER_SECURITY_INFORMATION) != 0 ? owner : nullptr,
+          (owner_and_group & GROUP_SECURITY_INFORMATION) != 0 ? group : nullptr,
+          access_list, nullptr);
+      if (result == ERROR_SUCCESS) {
+        break;
+      }
     }
     LocalFree(descriptor);
     if (result != ERROR_SUCCESS) {

@@ -31,19 +31,32 @@ std::u16string FullPath(const std::u16string& wide) {
 
 }  // namespace
 
-std::u16string SystemPath(const std::string& path) {
-  std::u16string wide = common::Utf8ToUtf16(path);
-  if (wide.size() < MAX_PATH - 12 || wide.rfind(u"\\\\?\\", 0) == 0) {
-    return wide;
+std::u16string LongPathForm(const std::u16string& path,
+                            const std::u16string& full) {
+  // Folders are held to 12 characters less, room for a name of 8.3.
+  constexpr size_t kLimit = MAX_PATH - 12;
+  if (path.rfind(u"\\\\?\\", 0) == 0 || full.empty() ||
+      (full.size() < kLimit && path.size() < kLimit)) {
+    return path;
   }
-  const std::u16string full = FullPath(wide);
-  if (full.empty() || full.rfind(u"\\\\?\\", 0) == 0) {
-    return full.empty() ? wide : full;
+  if (full.rfind(u"\\\\?\\", 0) == 0) {
+    return full;
+  }
+  if (full.rfind(u"\\\\.\\", 0) == 0) {
+    return u"\\\\?\\" + full.substr(4);
   }
   if (full.rfind(u"\\\\", 0) == 0) {
     return u"\\\\?\\UNC\\" + full.substr(2);
   }
   return u"\\\\?\\" + full;
+}
+
+std::u16string SystemPath(const std::string& path) {
+  const std::u16string wide = common::Utf8ToUtf16(path);
+  if (wide.rfind(u"\\\\?\\", 0) == 0) {
+    return wide;
+  }
+  return LongPathForm(wide, FullPath(wide));
 }
 
 std::u16string NativePath(const std::string& path) {

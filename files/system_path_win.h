@@ -9,9 +9,19 @@ namespace files {
 /// \a text as the wide API's string type.
 const wchar_t* Wide(const std::u16string& text);
 
-/// \a path (UTF-8) for the wide API. A path too long for the classic limit
-/// gets the "\\?\" form of its full path, which the limit does not bind.
+/// \a path (UTF-8) for the wide API: LongPathForm of it and its full path.
 std::u16string SystemPath(const std::string& path);
+
+/// \a path as the wide API takes it, given its \a full path
+/// (GetFullPathNameW; empty when the system could not tell): \a path as it
+/// is while both are short of the classic limit (MAX_PATH less 12, the
+/// limit of a folder), otherwise the "\\?\" form of \a full, which the
+/// limit does not bind ("\\?\UNC\server\share\..." for a network path).
+/// The length of the full path decides, so a short relative path in a deep
+/// working folder gets the long form too. A path in the "\\?\" form stays
+/// as it is.
+std::u16string LongPathForm(const std::u16string& path,
+                            const std::u16string& full);
 
 /// The full path of \a path in the system's native form ("\??\C:\..."),
 /// which a rename through a handle takes.

@@ -5,6 +5,7 @@
 #include <new>
 #include <utility>
 
+#include "common/error.h"
 #include "roz/encoding.h"
 #include "roz/line_scan.h"
 
@@ -37,8 +38,11 @@ size_t LineReader::ReadSource(char* data, size_t size) {
     }
     return n;
   }
-  if (source_ == nullptr) {
+  if (source_ == nullptr || offset_ >= limit_) {
     return 0;
+  }
+  if (size > limit_ - offset_) {
+    size = static_cast<size_t>(limit_ - offset_);
   }
   const size_t n = source_->Read(data, size);
   offset_ += n;
@@ -104,11 +108,26 @@ bool LineReader::Fill() {
   }
   char* const out = buffer_.get() + end_;
   const size_t room = capacity_ - end_;
-  if (text_ != Text::kUtf16) {
+  if (text_ != Text::kUtf16 && repair_ == nullptr) {
     const size_t n = ReadSource(out, room);
-    end_ += n;
+    if (!recheck_ || Recheck(std::string_view(out, n))) {
+      end_ += n;
+      end_of_file_ = n == 0;
+      return n != 0;
+    }
+    StartRepair(n);
+    return Fill();
+  }
+  if (repair_ != nullptr) {
+    size_t want = room / 3 - 3;
+    want = want < kPieceSize ? want : kPieceSize;
+    const size_t n = ReadSource(pieces_.get(), want);
+    char* const end =
+        n == 0 ? repair_->Finish(out)
+               : repair_->Repair(std::string_view(pieces_.get(), n), out);
+    end_ += static_cast<size_t>(end - out);
     end_of_file_ = n == 0;
-    return n != 0;
+    return n != 0 || end != out;
   }
   // Room for the decoded piece and for what Finish may add.
   size_t want = ((room - 3) / 3 - 2) * 2;
@@ -120,6 +139,34 @@ bool LineReader::Fill() {
   end_ += static_cast<size_t>(end - out);
   end_of_file_ = n == 0;
   return n != 0 || end != out;
+}
+
+bool LineReader::Recheck(std::string_view piece) {
+  return piece.empty() ? recheck_state_.Complete() : recheck_state_.Add(piece);
+}
+
+void LineReader::StartRepair(size_t read) {
+  // The \a read bytes just read at end_ no longer continue valid UTF-8: they
+  // go through the repair again, with the start of a character left open
+  // before them (not the part of a cut line being dropped).
+  size_t from = end_;
+  const size_t floor = cut_ != kNoCut ? cut_ : pos_;
+  for (size_t back = 1; back <= 3 && back <= end_ - floor; ++back) {
+    const auto byte = static_cast<unsigned char>(buffer_.get()[end_ - back]);
+    if ((byte & 0xC0) != 0x80) {
+      from = byte >= 0xC0 ? end_ - back : from;
+      break;
+    }
+  }
+  held_.assign(buffer_.get() + from, end_ + read - from);
+  held_pos_ = 0;
+  end_ = from;
+  scan_ = scan_ < end_ ? scan_ : end_;
+  recheck_ = false;
+  repair_ = std::make_unique<common::Utf8Repair>();
+  if (pieces_ == nullptr) {
+    pieces_ = std::make_unique_for_overwrite<char[]>(kPieceSize);
+  }
 }
 
 void LineReader::TakeLineFeed() {
@@ -312,13 +359,18 @@ std::string_view LineReader::Settle() {
     // it cannot go back (a pipe), kept to be handed on later.
     const uint64_t resume = offset_;
     const bool can_seek = held_.empty() && source_->Seek(resume);
+    const common::Utf8Check at_resume = check;
+    uint64_t ahead = 0;
     auto piece = std::make_unique_for_overwrite<char[]>(kPieceSize);
     for (;;) {
       const size_t n = source_->Read(piece.get(), kPieceSize);
       if (n == 0) {
         valid = check.Complete();
+        // What was checked is the file: bytes added later are not read.
+        limit_ = resume + ahead;
         break;
       }
+      ahead += n;
       if (!can_seek) {
         held_.append(piece.get(), n);
         offset_ += n;
@@ -328,9 +380,13 @@ std::string_view LineReader::Settle() {
         break;
       }
     }
-    if (can_seek && !source_->Seek(resume)) {
-      // The file cannot be found again where it was: it ends here.
-      source_.reset();
+    if (can_seek) {
+      if (!source_->Seek(resume)) {
+        common::ThrowReadError();
+      }
+      // Read again, the bytes may have changed since they were checked.
+      recheck_ = valid;
+      recheck_state_ = at_resume;
     }
   } else if (valid) {
     valid = check.Complete();
@@ -351,6 +407,8 @@ void LineReader::Close() {
   raw_line_ = std::string_view();
   cut_ = kNoCut;
   cut_line_ = false;
+  recheck_ = false;
+  repair_.reset();
   end_of_file_ = true;
 }
 

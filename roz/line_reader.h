@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "files/input_file.h"
 #include "common/utf.h"
+#include "files/input_file.h"
 #include "roz/tokenizer.h"
 
 namespace roz {
@@ -26,6 +26,14 @@ namespace roz {
 /// (after the mark) is valid UTF-8, and Windows-1250 otherwise, every line
 /// of it. That is settled only when a line holds a byte of 0x80 or above:
 /// until then, every line reads the same either way.
+///
+/// Settling reads the rest of the file ahead and sets it back. When that
+/// read reached the end, the file ends there for the reader: bytes added
+/// later are not read. The bytes of a UTF-8 file read again are checked as
+/// they pass, since the file may have changed meanwhile: from the first
+/// that fails on, every byte that begins no valid character gives U+FFFD.
+/// The lines are valid UTF-8 whatever happens to the file. A read that
+/// fails throws the read error (files::ByteSource).
 class LineReader {
  public:
   /// Bytes asked of the file at a time.
@@ -83,6 +91,8 @@ class LineReader {
   bool Fill();
   void Grow();
   size_t ReadSource(char* data, size_t size);
+  bool Recheck(std::string_view piece);
+  void StartRepair(size_t read);
   void TakeLineFeed();
   // The end of the first values_needed_ values of \a text, from its start;
   // npos when it holds fewer or no number of values is asked for.
@@ -139,6 +149,15 @@ class LineReader {
   std::string held_;
   size_t held_pos_ = 0;
   uint64_t offset_ = 0;
+
+  // Where the file ends for this run, once the look-ahead has found its end.
+  uint64_t limit_ = UINT64_MAX;
+  // A UTF-8 file read again after the look-ahead: recheck_ while its bytes
+  // are checked as they pass, repair_ from the first that fails on (what is
+  // left then is read into pieces_ and repaired into the buffer).
+  bool recheck_ = false;
+  common::Utf8Check recheck_state_;
+  std::unique_ptr<common::Utf8Repair> repair_;
 };
 
 }  // namespace roz

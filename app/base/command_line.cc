@@ -14,9 +14,10 @@ bool IsSeparator(char c) {
 
 }  // namespace
 
-std::vector<std::string> SplitCommandLine(std::string_view command_line) {
-  std::vector<std::string> items;
-  std::string item;
+std::vector<CommandLineItem> SplitCommandLineItems(
+    std::string_view command_line) {
+  std::vector<CommandLineItem> items;
+  CommandLineItem item;
   bool in_item = false;  // an item has begun, possibly with a quote only
   bool quoted = false;
   const size_t n = command_line.size();
@@ -31,12 +32,15 @@ std::vector<std::string> SplitCommandLine(std::string_view command_line) {
       }
     } else if (!quoted && IsSeparator(c)) {
       if (in_item) {
-        items.push_back(item);
-        item.clear();
+        items.push_back(std::move(item));
+        item = CommandLineItem();
         in_item = false;
       }
     } else {
-      item.push_back(c);
+      if (!quoted && (c == '*' || c == '?')) {
+        item.unquoted_wildcards.push_back(item.text.size());
+      }
+      item.text.push_back(c);
       in_item = true;
     }
   }
@@ -44,6 +48,14 @@ std::vector<std::string> SplitCommandLine(std::string_view command_line) {
     items.push_back(std::move(item));
   }
   return items;
+}
+
+std::vector<std::string> SplitCommandLine(std::string_view command_line) {
+  std::vector<std::string> texts;
+  for (CommandLineItem& item : SplitCommandLineItems(command_line)) {
+    texts.push_back(std::move(item.text));
+  }
+  return texts;
 }
 
 }  // namespace app::base

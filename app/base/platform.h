@@ -9,7 +9,8 @@
 namespace app::base {
 
 /// The arguments after the program name, in UTF-8 (on Windows taken from
-/// the UTF-16 command line and split by the single-string rule).
+/// the UTF-16 command line, split by the single-string rule, and wildcard
+/// patterns expanded as ExpandWildcards does).
 std::vector<std::string> CommandLineArguments(int argc, char** argv);
 
 /// Full path of the running program file, in UTF-8, whole.
@@ -26,9 +27,15 @@ unsigned long ConsoleProcessCount();
 
 /// Removes the temporary output files (files::RemoveTemporaryFiles) when
 /// the run is interrupted, then lets the interrupt end the process as it
-/// would have. POSIX: SIGINT, SIGTERM and SIGHUP, each only when it was not
-/// ignored at start (nohup, background jobs); the process then ends by the
-/// same signal. Windows: Ctrl+C, Ctrl+Break and a closed console window.
+/// would have. POSIX: every signal that ends a process by default and can
+/// be caught, but those a fault of the program raises (SIGSEGV, SIGBUS,
+/// SIGFPE, SIGILL, SIGTRAP, SIGSYS, SIGABRT) and SIGPIPE, which the console
+/// ignores: SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGUSR1, SIGUSR2, SIGALRM,
+/// SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ, SIGIO, SIGPWR, SIGSTKFLT and
+/// SIGRTMIN to SIGRTMAX, each only when its action at start is the default
+/// (one ignored, as nohup leaves SIGHUP, or already handled, stays so); the
+/// process then ends by the same signal, with a core dump where its default
+/// makes one. Windows: Ctrl+C, Ctrl+Break and a closed console window.
 void RemoveTemporaryFilesOnInterrupt();
 
 }  // namespace app::base

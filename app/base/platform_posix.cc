@@ -66,10 +66,23 @@ void PrepareConsole() {
 unsigned long ConsoleProcessCount() { return 0; }
 
 void RemoveTemporaryFilesOnInterrupt() {
-  for (int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
+  std::vector<int> signals = {SIGHUP,  SIGINT,  SIGQUIT,   SIGUSR1,
+                              SIGUSR2, SIGALRM, SIGTERM,   SIGXCPU,
+                              SIGXFSZ, SIGIO,   SIGVTALRM, SIGPROF};
+#ifdef SIGSTKFLT
+  signals.push_back(SIGSTKFLT);
+#endif
+#ifdef SIGPWR
+  signals.push_back(SIGPWR);
+#endif
+  for (int signal_number = SIGRTMIN; signal_number <= SIGRTMAX; ++signal_number)
+    signals.push_back(signal_number);
+  for (int signal_number : signals) {
+    // Only a signal the caller left at its default: one ignored stays
+    // ignored (nohup), one handled already (a profiler's) keeps its handler.
     struct sigaction previous;
     if (sigaction(signal_number, nullptr, &previous) != 0 ||
-        previous.sa_handler == SIG_IGN)
+        (previous.sa_flags & SA_SIGINFO) != 0 || previous.sa_handler != SIG_DFL)
       continue;
     struct sigaction action = {};
     action.sa_handler = HandleInterrupt;
@@ -79,4 +92,3 @@ void RemoveTemporaryFilesOnInterrupt() {
 }
 
 }  // namespace app::base
-

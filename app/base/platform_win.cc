@@ -10,12 +10,14 @@
 #include <cwchar>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "app/base/command_line.h"
 #include "app/base/platform.h"
-#include "files/atomic_file.h"
+#include "app/base/wildcard.h"
 #include "common/utf.h"
+#include "files/atomic_file.h"
 
 namespace app::base {
 
@@ -61,14 +63,16 @@ BOOL WINAPI HandleConsoleEvent(DWORD event) {
 
 std::vector<std::string> CommandLineArguments(int /*argc*/, char** /*argv*/) {
   // argv holds the arguments in the ANSI code page, which loses every
-  // letter outside it: split the UTF-16 command line ourselves.
+  // letter outside it: split the UTF-16 command line ourselves. No shell
+  // expands wildcards on Windows, and the runtime's own expansion (off)
+  // would match folders too: expand them here, before the options are seen.
   const wchar_t* line = GetCommandLineW();
-  std::vector<std::string> items = SplitCommandLine(
+  std::vector<CommandLineItem> items = SplitCommandLineItems(
       common::Utf16ToUtf8(AsUtf16(line, line == nullptr ? 0 : wcslen(line))));
   if (!items.empty()) {
     items.erase(items.begin());
   }
-  return items;
+  return ExpandWildcards(std::move(items), SystemFileNames());
 }
 
 std::string ExecutablePath(const char* /*argv0*/) {
@@ -118,4 +122,3 @@ void RemoveTemporaryFilesOnInterrupt() {
 }
 
 }  // namespace app::base
-

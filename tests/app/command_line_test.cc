@@ -67,4 +67,35 @@ TEST(SplitCommandLine, Cases) {
   }
 }
 
+// Where "*" and "?" stood outside double quotes, as offsets in the text.
+TEST(SplitCommandLineItems, UnquotedWildcards) {
+  using Offsets = std::vector<size_t>;
+  static const struct {
+    const char* line;
+    const char* text;
+    Offsets wildcards;
+  } kCases[] = {
+      {"p *.roz", "*.roz", {0}},
+      {"p a?c*", "a?c*", {1, 3}},
+      {"p \"*.roz\"", "*.roz", {}},
+      {"p \"my dir\"\\*.roz", "my dir\\*.roz", {7}},
+      {"p \"a*\"b?", "a*b?", {3}},
+      {"p a\"\"*", "a*", {1}},     // a doubled quote switches nothing
+      {"p \"a\"\"*\"", "a*", {}},  // nor inside quotes
+      // A quoted folder, then a pattern of its own.
+      {"p \"C:\\dane\\\" *.roz", "C:\\dane\\", {}},
+      {"p \\\\?\\C:\\*", "\\\\?\\C:\\*", {2, 7}},
+      {"p plan.roz", "plan.roz", {}},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.line);
+    const auto items = app::base::SplitCommandLineItems(c.line);
+    ASSERT_LE(2u, items.size());
+    EXPECT_EQ(c.text, items[1].text);
+    EXPECT_EQ(c.wildcards, items[1].unquoted_wildcards);
+  }
+  EXPECT_EQ((Offsets{0}),
+            app::base::SplitCommandLineItems("p x *")[2].unquoted_wildcards);
+}
+
 }  // namespace

@@ -1,8 +1,9 @@
-// tests/app/interrupt_posix_test.cc: an interrupt during a save removes the named
-// temporary file and ends the process by the same signal, unless the
-// caller had the signal ignored.
+// tests/app/interrupt_posix_test.cc: a signal that ends the process during a
+// save removes the named temporary file and ends the process by the same
+// signal, unless the caller had the signal ignored or handled.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -36,12 +37,15 @@ class InterruptTest : public tests::TempDirectoryTest {
   }
 
   // Saves "new" in a child that gets \a signal_number while its named
-  // temporary file is written; \a ignored has the signal ignored from the
-  // start, as nohup does. Returns the child's wait status.
-  int SaveInterrupted(int signal_number, bool ignored) const {
+  // temporary file is written; the signal's action at the start is
+  // \a action (SIG_IGN as nohup leaves SIGHUP). No core file is written.
+  // Returns the child's wait status.
+  int SaveInterrupted(int signal_number, void (*action)(int) = SIG_DFL) const {
     const pid_t pid = fork();
     if (pid == 0) {
-      signal(signal_number, ignored ? SIG_IGN : SIG_DFL);
+      const rlimit no_core = {0, 0};
+      setrlimit(RLIMIT_CORE, &no_core);
+      signal(signal_number, action);
       RemoveTemporaryFilesOnInterrupt();
       files::AtomicFile file(Target(), files::Temporary::kNamed);
       file.Write("new\r\n");
@@ -57,10 +61,20 @@ class InterruptTest : public tests::TempDirectoryTest {
   }
 };
 
+// Every signal whose default ends the process and that no fault raises.
+std::vector<int> EndingSignals() {
+  std::vector<int> signals = {SIGINT,  SIGTERM, SIGHUP,    SIGQUIT, SIGUSR1,
+                              SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU,
+                              SIGXFSZ, SIGPWR,  SIGSTKFLT, SIGIO};
+  for (int signal_number = SIGRTMIN; signal_number <= SIGRTMAX; ++signal_number)
+    signals.push_back(signal_number);
+  return signals;
+}
+
 TEST_F(InterruptTest, SignalRemovesTemporaryFileAndEndsTheProcess) {
-  for (int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
+  for (int signal_number : EndingSignals()) {
     SCOPED_TRACE(signal_number);
-    const int status = SaveInterrupted(signal_number, false);
+    const int status = SaveInterrupted(signal_number);
     EXPECT_TRUE(WIFSIGNALED(status));
     EXPECT_EQ(signal_number, WTERMSIG(status));
     EXPECT_EQ("old\r\n", ReadTarget());
@@ -69,15 +83,22 @@ TEST_F(InterruptTest, SignalRemovesTemporaryFileAndEndsTheProcess) {
 }
 
 TEST_F(InterruptTest, SignalIgnoredAtStartStaysIgnored) {
-  for (int signal_number : {SIGINT, SIGHUP}) {
+  for (int signal_number : {SIGINT, SIGHUP, SIGQUIT, SIGUSR1, SIGRTMIN}) {
     SCOPED_TRACE(signal_number);
-    const int status = SaveInterrupted(signal_number, true);
+    const int status = SaveInterrupted(signal_number, SIG_IGN);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     EXPECT_EQ("new\r\n", ReadTarget());
     EXPECT_EQ(std::vector<std::string>{"plan.srj"}, tests::ListDirectory(dir_));
   }
 }
 
+// A handler that was there before the program started (a profiler's) keeps
+// its place: the save goes on.
+TEST_F(InterruptTest, SignalHandledAtStartKeepsItsHandler) {
+  const int status = SaveInterrupted(SIGPROF, [](int) {});
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_EQ("new\r\n", ReadTarget());
+}
+
 }  // namespace
 }  // namespace app::base
-

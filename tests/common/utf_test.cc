@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <iterator>
 #include <random>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -113,13 +116,27 @@ TEST(Utf8Check, AgreesWithThePlainCheckOnRandomText) {
   static const char kBytes[] = {'a',    ' ',    '\x80', '\x82', '\x9F',
                                 '\xA0', '\xBF', '\xC2', '\xC5', '\xE0',
                                 '\xE2', '\xED', '\xF0', '\xF4', '\xF5'};
+  // Text of two-byte letters and ASCII, now and then something else.
+  static const std::string_view kLetters[] = {
+      "a", " ", "\xC5\x82", "\xC3\xB3", "\xC2\x80", "\xDF\xBF"};
+  static const std::string_view kOthers[] = {"\xC1", "\xC5", "\x80",
+                                             "\xE2\x82\xAC", "\xE0\x80"};
   std::mt19937 random(5);
-  for (int round = 0; round < 3000; ++round) {
+  for (int round = 0; round < 6000; ++round) {
     std::string text(random() % 100, 'a');
-    const size_t ascii_weight = random() % 8;
-    for (char& c : text) {
-      const size_t k = random() % (sizeof kBytes + ascii_weight);
-      c = k < sizeof kBytes ? kBytes[k] : 'a';
+    if (round % 2 == 0) {
+      const size_t ascii_weight = random() % 8;
+      for (char& c : text) {
+        const size_t k = random() % (sizeof kBytes + ascii_weight);
+        c = k < sizeof kBytes ? kBytes[k] : 'a';
+      }
+    } else {
+      const size_t length = text.size();
+      text.clear();
+      while (text.size() < length) {
+        text += random() % 40 != 0 ? kLetters[random() % std::size(kLetters)]
+                                   : kOthers[random() % std::size(kOthers)];
+      }
     }
     SCOPED_TRACE(testing::PrintToString(text));
     common::Utf8Check check;
@@ -130,6 +147,77 @@ TEST(Utf8Check, AgreesWithThePlainCheckOnRandomText) {
       from += n;
     }
     ASSERT_EQ(common::IsValidUtf8Scalar(text), valid && check.Complete());
+  }
+}
+
+// \a text repaired in pieces of \a piece bytes, each written into just the
+// room Utf8Repair asks for (the sanitizer build sees an overflow).
+std::string Repaired(std::string_view text, size_t piece) {
+  common::Utf8Repair repair;
+  std::string out;
+  for (size_t from = 0; from < text.size(); from += piece) {
+    const std::string_view part = text.substr(from, piece);
+    std::string room(common::Utf8Repair::Room(part.size()), '\0');
+    room.resize(
+        static_cast<size_t>(repair.Repair(part, room.data()) - room.data()));
+    out += room;
+  }
+  char end[9];
+  out.append(end, static_cast<size_t>(repair.Finish(end) - end));
+  return out;
+}
+
+TEST(Utf8Repair, OneReplacementForEachByteThatBeginsNoCharacter) {
+  static const struct {
+    std::string_view text;
+    std::string_view want;
+  } kCases[] = {
+      {"", ""},
+      {"a\xC5\x81\xE4\xB8\xAD\xF0\x9F\x98\x80",
+       "a\xC5\x81\xE4\xB8\xAD\xF0\x9F\x98\x80"},
+      {"a\xB3"
+       "b",
+       "a\xEF\xBF\xBD"
+       "b"},
+      {"\xC0\xAF", "\xEF\xBF\xBD\xEF\xBF\xBD"},
+      {"\xED\xA0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
+      // A character cut short: by the end, by ASCII, by another lead.
+      {"x\xE2\x82", "x\xEF\xBF\xBD\xEF\xBF\xBD"},
+      {"\xF0\x9F\x98"
+       "a",
+       "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"
+       "a"},
+      {"\xE2\xC5\x81", "\xEF\xBF\xBD\xC5\x81"},
+  };
+  for (const auto& c : kCases) {
+    for (const size_t piece : {size_t{1}, size_t{2}, size_t{3}, SIZE_MAX}) {
+      SCOPED_TRACE(testing::PrintToString(std::string(c.text)) + " piece " +
+                   std::to_string(piece));
+      EXPECT_EQ(c.want, Repaired(c.text, piece));
+    }
+  }
+}
+
+// Random bytes in random pieces give what the whole text gives through
+// UTF-16, which replaces by the same rule; valid text passes unchanged.
+TEST(Utf8Repair, AgreesWithTheWholeTextOnRandomBytes) {
+  static const char kBytes[] = {'a',    '\x80', '\x82', '\x8F', '\x9F', '\xA0',
+                                '\xBF', '\xC1', '\xC2', '\xC5', '\xE0', '\xE2',
+                                '\xED', '\xF0', '\xF4', '\xF5', '\xFF'};
+  std::mt19937 random(7);
+  for (int round = 0; round < 3000; ++round) {
+    std::string text(random() % 60, 'a');
+    for (char& c : text)
+      c = kBytes[random() % sizeof kBytes];
+    const size_t piece = 1 + random() % 8;
+    SCOPED_TRACE(testing::PrintToString(text) + " piece " +
+                 std::to_string(piece));
+    const std::string want = common::Utf16ToUtf8(common::Utf8ToUtf16(text));
+    ASSERT_EQ(want, Repaired(text, piece));
+    ASSERT_LE(want.size(), 3 * text.size());
+    if (common::IsValidUtf8(text)) {
+      ASSERT_EQ(text, want);
+    }
   }
 }
 

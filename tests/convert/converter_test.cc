@@ -270,6 +270,62 @@ TEST(ConverterTest, ReportWithLettersWaitsForTheWholeFile) {
                         "\n\xB3"));
 }
 
+// A file whose reads fail from byte \a fail_at on, as a disk that cannot
+// read a sector.
+class FailingSource : public files::MemorySource {
+ public:
+  FailingSource(std::string bytes, size_t fail_at)
+      : MemorySource(std::move(bytes), 4096), fail_at_(fail_at) {}
+  size_t Read(char* data, size_t size) override {
+    if (position_ >= fail_at_)
+      common::ThrowReadError();
+    const size_t n = MemorySource::Read(
+        data, size < fail_at_ - position_ ? size : fail_at_ - position_);
+    position_ += n;
+    return n;
+  }
+  bool Seek(uint64_t offset) override {
+    position_ = static_cast<size_t>(offset);
+    return MemorySource::Seek(offset);
+  }
+
+ private:
+  size_t fail_at_;
+  size_t position_ = 0;
+};
+
+// A read that fails fails the file, at no line: while the lines are read,
+// and while the rest of the file is read ahead for its encoding.
+TEST(ConverterTest, ReadErrorFailsTheFile) {
+  std::string plain;
+  while (plain.size() < 100000)
+    plain += TrainLine({}) + "\r\n";
+  const std::string letters = TrainLine({{23, "\xC5\x81"}}) + "\r\n";
+  const struct {
+    const char* name;
+    std::string bytes;
+    size_t fail_at;
+  } kCases[] = {
+      {"at the start", plain, 0},
+      {"in the middle of a line", plain, 50001},
+      {"reading ahead", letters + plain, 50001},
+      {"reading ahead in the last piece", letters + plain, plain.size()},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    roz::LineReader reader(std::make_unique<FailingSource>(c.bytes, c.fail_at));
+    Converter converter;
+    std::string error = "no error";
+    try {
+      converter.ConvertLines(reader);
+    } catch (const common::AppError& e) {
+      error = e.kind() + ": " + e.what() + " (line " +
+              std::to_string(e.input_line()) + ")";
+    }
+    EXPECT_EQ("EReadError: Stream read error (line 0)", error);
+  }
+}
+
 // A header line read before the decision leaves nothing behind: a date of
 // 10 bytes as read is 12 as Windows-1250, so it is no full date then.
 TEST(ConverterTest, HeaderReadBeforeTheDecisionIsReadAgain) {

@@ -1,4 +1,6 @@
 // tests/e2e/conversion_test.cc: whole ROZ files converted by the program.
+#include <unistd.h>
+
 #include <string>
 #include <vector>
 
@@ -95,6 +97,36 @@ TEST_F(ConversionTest, BadIntegerFailsWithItsLineNumber) {
       result.out);
   EXPECT_EQ(1, result.exit_code);
   EXPECT_FALSE(Exists("plan.srj"));
+}
+
+// A file that cannot be read fails as a whole, at no line, and leaves no
+// output; an old output stays. Reading the memory of a process at address
+// 0 always fails (EIO): the file is a link to that.
+TEST_F(ConversionTest, ReadErrorFailsTheFile) {
+  if (UnderWine())
+    GTEST_SKIP() << "a Linux file that cannot be read";
+  ASSERT_EQ(0, symlink("/proc/self/mem", Path("plan.roz").c_str()));
+  const std::string kReport =
+      "wczytywanie pliku roz: plan.roz\r\n"
+      "Exception at 00000000: EReadError:\n"
+      "Stream read error.\r\n";
+  RunResult result = Run({"plan.roz"});
+  EXPECT_EQ(kReport, result.out);
+  EXPECT_EQ(1, result.exit_code);
+  EXPECT_EQ(std::vector<std::string>{"plan.roz"}, List());
+  WriteFile("plan.srj", "old\r\n");
+  WriteFile("b.roz", Data("cp1250_two_headers.roz"));
+  result = Run({"plan.roz", "b.roz"});
+  EXPECT_EQ(kReport +
+                "wczytywanie pliku roz: b.roz\r\n"
+                "zapisywanie pliku srj: b.srj\r\n"
+                "przekonwertowano 1 z 2 plikow\r\n",
+            result.out);
+  EXPECT_EQ(1, result.exit_code);
+  EXPECT_EQ("old\r\n", ReadFile("plan.srj"));
+  EXPECT_EQ(
+      (std::vector<std::string>{"b.roz", "b.srj", "plan.roz", "plan.srj"}),
+      List());
 }
 
 }  // namespace

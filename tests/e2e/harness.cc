@@ -2,6 +2,7 @@
 #include "tests/e2e/harness.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -125,6 +126,33 @@ RunResult E2eTest::Run(const std::vector<std::string>& args) const {
 
 RunResult E2eTest::Run(const std::vector<std::string>& args,
                        const RunOptions& options) const {
+  std::vector<std::string> words = {Program()};
+  words.insert(words.end(), args.begin(), args.end());
+  return RunWords(words, dir_, options);
+}
+
+RunResult E2eTest::RunBatch(const std::string& line,
+                            const std::string& folder) {
+  const std::string batch = folder.empty() ? "run.bat" : folder + "/run.bat";
+  WriteFile(batch, "@" + line + "\r\n");
+  const RunResult result =
+      RunWords({"cmd", "/c", "run.bat"}, folder.empty() ? dir_ : Path(folder),
+               RunOptions());
+  unlink(Path(batch).c_str());
+  return result;
+}
+
+std::string E2eTest::WindowsPath(std::string path) {
+  for (char& c : path) {
+    if (c == '/')
+      c = '\\';
+  }
+  return "Z:" + path;
+}
+
+RunResult E2eTest::RunWords(const std::vector<std::string>& words,
+                            const std::string& cwd,
+                            const RunOptions& options) const {
   RunResult result{"", "", -1};
   KeepStandardDescriptorsTaken();
 
@@ -134,11 +162,11 @@ RunResult E2eTest::Run(const std::vector<std::string>& args,
   if (options.as_nobody) {
     command = {kSetpriv, "--reuid=nobody", "--regid=nogroup", "--clear-groups"};
   }
+  command.insert(command.end(), options.prefix.begin(), options.prefix.end());
   for (const std::string& word : SplitWords(Env("MIRTALON_E2E_RUNNER"))) {
     command.push_back(word);
   }
-  command.push_back(Program());
-  command.insert(command.end(), args.begin(), args.end());
+  command.insert(command.end(), words.begin(), words.end());
   std::vector<char*> argv;
   for (std::string& word : command)
     argv.push_back(word.data());
@@ -174,7 +202,6 @@ RunResult E2eTest::Run(const std::vector<std::string>& args,
       return result;
     }
   }
-  const std::string cwd = dir_;
 
   pid_t pid = fork();
   if (pid < 0) {
@@ -210,6 +237,10 @@ RunResult E2eTest::Run(const std::vector<std::string>& args,
       if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
         _exit(126);
     }
+    if (options.as_user &&
+        (setgroups(0, nullptr) != 0 || setgid(*options.as_user) != 0 ||
+         setuid(*options.as_user) != 0))
+      _exit(126);
     signal(SIGPIPE, SIG_DFL);
     for (int signal_number : options.ignored_signals)
       signal(signal_number, SIG_IGN);

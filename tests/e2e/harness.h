@@ -38,6 +38,12 @@ struct RunOptions {
   /// Start the program as user nobody (setpriv), so that file modes bind.
   /// Only possible when the tests run as root; see CanRunAsNobody().
   bool as_nobody = false;
+  /// When set, the program runs as this user and group id, without
+  /// supplementary groups: the child switches before it starts the program,
+  /// so no account is needed. Only possible when the tests run as root.
+  std::optional<unsigned> as_user;
+  /// Words put before the program, such as a tracer and its options.
+  std::vector<std::string> prefix;
   /// When not empty, standard input is this file (opened for reading; a
   /// directory makes every read fail). Takes the place of \a input.
   std::string input_path;
@@ -90,6 +96,15 @@ class E2eTest : public ::testing::Test {
   RunResult Run(const std::vector<std::string>& args,
                 const RunOptions& options) const;
 
+  /// Under wine: runs \a line as Command Prompt runs it from a batch file
+  /// (`cmd /c run.bat`), in dir() or its subfolder \a folder, so that a
+  /// program the line starts gets the line exactly as written. The batch
+  /// file is removed after the run.
+  RunResult RunBatch(const std::string& line, const std::string& folder = "");
+  /// \a path in the form the program sees under wine: drive Z: for the root
+  /// of the file system, and backslashes.
+  static std::string WindowsPath(std::string path);
+
   /// Bytes of tests/data/NAME.
   static std::string Data(const std::string& name);
   /// Bytes of examples/NAME.
@@ -110,6 +125,10 @@ class E2eTest : public ::testing::Test {
   static bool BindFileModes(RunOptions* options);
 
  private:
+  /// Runs MIRTALON_E2E_RUNNER (if set) and \a words in \a cwd.
+  RunResult RunWords(const std::vector<std::string>& words,
+                     const std::string& cwd, const RunOptions& options) const;
+
   std::string dir_;
 };
 

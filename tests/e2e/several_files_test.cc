@@ -112,8 +112,8 @@ TEST_F(SeveralFilesTest, EachFileOnItsOwn) {
            "przekonwertowano 2 z 3 plikow\r\n",
        1,
        {"a.srj", "b.srj", "zly.srj"}},
-      // No wildcard is expanded: "*.roz" is a name like any other.
-      {{"a.roz", "", "katalog", "missing.roz", "dangling.roz", "*.roz",
+      // A pattern that matches nothing is a name like any other.
+      {{"a.roz", "", "katalog", "missing.roz", "dangling.roz", "q*.roz",
         "b.roz"},
        Converted("a") +
            NotOpened(
@@ -121,7 +121,7 @@ TEST_F(SeveralFilesTest, EachFileOnItsOwn) {
            NotOpened("katalog", SystemText("Is a directory", "Access denied")) +
            NotOpened("missing.roz", missing) +
            NotOpened("dangling.roz", missing) +
-           NotOpened("*.roz",
+           NotOpened("q*.roz",
                      SystemText("No such file or directory", "Invalid name")) +
            Converted("b") + "przekonwertowano 2 z 7 plikow\r\n",
        1,
@@ -151,6 +151,103 @@ TEST_F(SeveralFilesTest, EachFileOnItsOwn) {
     EXPECT_EQ(c.exit_code, r.exit_code);
     ExpectOutputsAndReset(c.outputs);
   }
+}
+
+// The lines of an argument whose output this run has saved from another
+// file: refused after its saving line, \a exists being the system's text
+// for a file that exists.
+std::string Refused(const std::string& input, const std::string& output,
+                    const std::string& exists) {
+  return Reading(input) + "zapisywanie pliku srj: " + output + "\r\n" +
+         Report("EFCreateError",
+                "Unable to create file \"" + output + "\": " + exists);
+}
+
+// A run saves one output from one input file only: an argument whose
+// output the run has saved already from another file is refused, and the
+// first output stays. A file named twice, in any way, is saved twice; a
+// conversion error is reported as ever.
+TEST_F(SeveralFilesTest, OneOutputPerRun) {
+  const std::string exists = "File exists";  // wine's text too
+  WriteFile("plan.roz", Data("utf8_header_three_trains.roz"));
+  WriteFile("plan", Data("cp1250_two_headers.roz"));
+  WriteFile("zly", Data("cp1250_two_headers.roz"));
+  const struct {
+    std::vector<std::string> args;
+    std::string out;
+    int exit_code;
+    std::map<std::string, std::string> outputs;  // name: its data file
+  } kCases[] = {
+      {{"plan.roz", "plan"},
+       Converted("plan") + Refused("plan", "plan.srj", exists) +
+           "przekonwertowano 1 z 2 plikow\r\n",
+       1,
+       {{"plan.srj", "utf8_header_three_trains.srj"}}},
+      {{"plan.roz", "plan.roz"},
+       Converted("plan") + Converted("plan") + "wykonano\r\n",
+       0,
+       {{"plan.srj", "utf8_header_three_trains.srj"}}},
+      {{"plan.roz", "./plan.roz"},
+       Converted("plan") + Converted("./plan") + "wykonano\r\n",
+       0,
+       {{"plan.srj", "utf8_header_three_trains.srj"}}},
+      {{"plan.roz", "plan", "plan.roz", "plan"},
+       Converted("plan") + Refused("plan", "plan.srj", exists) +
+           Converted("plan") + Refused("plan", "plan.srj", exists) +
+           "przekonwertowano 2 z 4 plikow\r\n",
+       1,
+       {{"plan.srj", "utf8_header_three_trains.srj"}}},
+      {{"plan", "plan.roz", "zly", "zly.roz"},
+       Reading("plan") + "zapisywanie pliku srj: plan.srj\r\n" +
+           Refused("plan.roz", "plan.srj", exists) + Reading("zly") +
+           "zapisywanie pliku srj: zly.srj\r\n" + ShortTrainLine() +
+           "przekonwertowano 2 z 4 plikow\r\n",
+       1,
+       {{"plan.srj", "cp1250_two_headers.srj"},
+        {"zly.srj", "cp1250_two_headers.srj"}}},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(Join(c.args));
+    const RunResult r = Run(c.args);
+    EXPECT_EQ(c.out, r.out);
+    EXPECT_EQ(c.exit_code, r.exit_code);
+    for (const auto& [output, data] : c.outputs)
+      EXPECT_EQ(Data(data), ReadFile(output)) << output;
+    EXPECT_EQ(std::vector<std::string>(
+                  {"a.roz", "b.roz", "dangling.roz", "katalog", "plan",
+                   "plan.roz", "plan.srj", "zly", "zly.roz", "zly.srj"}),
+              List());
+    unlink(Path("plan.srj").c_str());
+    WriteFile("zly.srj", kOldOutput);
+  }
+}
+
+// Links: an output that leads to one the run has saved from another file
+// is refused, and the link stays; a link to an input is that input.
+TEST_F(SeveralFilesTest, OneOutputPerRunThroughLinks) {
+  const std::string exists = "File exists";  // wine's text too
+  ASSERT_EQ(0, symlink("a.srj", Path("b.srj").c_str()));
+  RunResult r = Run({"a.roz", "b.roz"});
+  EXPECT_EQ(Converted("a") + Refused("b.roz", "b.srj", exists) +
+                "przekonwertowano 1 z 2 plikow\r\n",
+            r.out);
+  EXPECT_EQ(1, r.exit_code);
+  EXPECT_EQ(Data("utf8_header_three_trains.srj"), ReadFile("a.srj"));
+  if (UnderWine())
+    return;  // wine shows the program a link as its target
+  EXPECT_EQ(Data("utf8_header_three_trains.srj"), ReadFile("b.srj"));
+  char target[16] = {};
+  EXPECT_EQ(5, readlink(Path("b.srj").c_str(), target, sizeof target - 1));
+  EXPECT_STREQ("a.srj", target);
+
+  MakeDirs("kopia");
+  ASSERT_EQ(0, symlink("../a.roz", Path("kopia/a.roz").c_str()));
+  ASSERT_EQ(0, symlink("../a.srj", Path("kopia/a.srj").c_str()));
+  r = Run({"a.roz", "kopia/a.roz"});
+  EXPECT_EQ(Converted("a") + Converted("kopia/a") + "wykonano\r\n", r.out);
+  EXPECT_EQ(0, r.exit_code);
+  EXPECT_EQ(Data("utf8_header_three_trains.srj"), ReadFile("kopia/a.srj"));
+  EXPECT_EQ((std::vector<std::string>{"a.roz", "a.srj"}), List("kopia"));
 }
 
 TEST_F(SeveralFilesTest, UnwritableDirectoryFailsOnlyItsFile) {

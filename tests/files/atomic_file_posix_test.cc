@@ -9,6 +9,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -23,6 +24,8 @@
 #include "common/error.h"
 #include "files/atomic_file.h"
 #include "files/file_exists.h"
+#include "files/save_calls_posix.h"
+#include "tests/as_user.h"
 #include "tests/in_child.h"
 #include "tests/list_directory.h"
 #include "tests/temp_directory.h"
@@ -273,6 +276,238 @@ TEST_F(FileSystemTest, KilledWriterLeavesNothing) {
   EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
   EXPECT_EQ("old\r\n", Read("plan.srj"));
   EXPECT_EQ(std::vector<std::string>{"plan.srj"}, List("."));
+}
+
+// The save's system calls with faults put in: what a full file system or a
+// failing disk would answer.
+class FaultyCalls : public SaveCallTable {
+ public:
+  const char* failing_attribute = nullptr;  // its fsetxattr: ENOSPC
+  bool file_flush_fails = false;            // fsync of a file: EIO
+  int directory_flush_error = 0;            // fsync of a directory
+  mode_t mode_at_first_chmod = 0;
+
+  int Fchmod(int fd, mode_t mode) override {
+    struct stat st;
+    if (mode_at_first_chmod == 0 && fstat(fd, &st) == 0)
+      mode_at_first_chmod = st.st_mode & 07777;
+    return SaveCallTable::Fchmod(fd, mode);
+  }
+  int Fsetxattr(int fd, const char* name, const void* value, size_t size,
+                int flags) override {
+    if (failing_attribute != nullptr &&
+        std::strcmp(name, failing_attribute) == 0)
+      return Fail(ENOSPC);
+    return SaveCallTable::Fsetxattr(fd, name, value, size, flags);
+  }
+  int Fsync(int fd) override {
+    struct stat st;
+    if (fstat(fd, &st) != 0)
+      return -1;
+    if (S_ISDIR(st.st_mode) && directory_flush_error != 0)
+      return Fail(directory_flush_error);
+    if (S_ISREG(st.st_mode) && file_flush_fails)
+      return Fail(EIO);
+    return SaveCallTable::Fsync(fd);
+  }
+
+ private:
+  static int Fail(int error) {
+    errno = error;
+    return -1;
+  }
+};
+
+class SaveStepTest : public FileSystemTest {
+ protected:
+  void SetUp() override {
+    FileSystemTest::SetUp();
+    SetSaveCallsForTesting(&calls_);
+  }
+  void TearDown() override {
+    SetSaveCallsForTesting(nullptr);
+    FileSystemTest::TearDown();
+  }
+
+  // Saves "new\r\n" to plan.srj with a temporary file of kind \a temporary,
+  // calling \a meanwhile between the write and the commit; returns the
+  // error of the save.
+  template <typename Meanwhile>
+  std::string Save(Temporary temporary, Meanwhile meanwhile,
+                   const std::string& name = "plan.srj") {
+    return ErrorOf([&] {
+      AtomicFile file(Path(name), temporary);
+      file.Write("new\r\n");
+      meanwhile();
+      file.Commit();
+    });
+  }
+  std::string Save(Temporary temporary) {
+    return Save(temporary, [] {});
+  }
+  mode_t Mode(const std::string& name) const {
+    struct stat st = {};
+    lstat(Path(name).c_str(), &st);
+    return st.st_mode & 07777;
+  }
+
+  FaultyCalls calls_;
+};
+
+const Temporary kKinds[] = {Temporary::kSelfRemoving, Temporary::kNamed};
+
+// An access list the new file cannot take refuses the save: more people
+// could read the new file than the old.
+TEST_F(SaveStepTest, AccessListThatCannotBeSetKeepsTheOldOutput) {
+  for (Temporary temporary : kKinds) {
+    SCOPED_TRACE(static_cast<int>(temporary));
+    Write("plan.srj", "old\r\n");
+    const std::string acl(
+        "\x02\0\0\0"
+        "\x01\0\x06\0\xff\xff\xff\xff"
+        "\x02\0\x04\0\xa1\x0f\0\0"
+        "\x04\0\0\0\xff\xff\xff\xff"
+        "\x10\0\x04\0\xff\xff\xff\xff"
+        "\x20\0\0\0\xff\xff\xff\xff",
+        44);
+    if (setxattr(Path("plan.srj").c_str(), "system.posix_acl_access",
+                 acl.data(), acl.size(), 0) != 0)
+      GTEST_SKIP() << "no access lists on this file system";
+    calls_.failing_attribute = "system.posix_acl_access";
+    EXPECT_EQ("EFCreateError: Unable to create file \"" + Path("plan.srj") +
+                  "\": No space left on device",
+              Save(temporary));
+    EXPECT_EQ("old\r\n", Read("plan.srj"));
+    EXPECT_EQ(std::vector<std::string>{"plan.srj"}, List("."));
+  }
+}
+
+// Any other attribute that cannot be set is passed over.
+TEST_F(SaveStepTest, UserAttributeThatCannotBeSetIsPassedOver) {
+  Write("plan.srj", "old\r\n");
+  if (setxattr(Path("plan.srj").c_str(), "user.note", "x", 1, 0) != 0)
+    GTEST_SKIP() << "no user attributes on this file system";
+  calls_.failing_attribute = "user.note";
+  EXPECT_EQ("no error", Save(Temporary::kSelfRemoving));
+  EXPECT_EQ("new\r\n", Read("plan.srj"));
+}
+
+TEST_F(SaveStepTest, FailedFlushKeepsTheOldOutput) {
+  calls_.file_flush_fails = true;
+  for (Temporary temporary : kKinds) {
+    SCOPED_TRACE(static_cast<int>(temporary));
+    Write("plan.srj", "old\r\n");
+    EXPECT_EQ("EWriteError: Stream write error", Save(temporary));
+    EXPECT_EQ("old\r\n", Read("plan.srj"));
+    EXPECT_EQ(std::vector<std::string>{"plan.srj"}, List("."));
+  }
+}
+
+// The new file is in place before the directory is flushed; a file system
+// that cannot flush a directory (EINVAL) is no failure.
+TEST_F(SaveStepTest, DirectoryFlush) {
+  static const struct {
+    int error;
+    const char* want;
+  } kCases[] = {
+      {0, "no error"},
+      {EINVAL, "no error"},
+      {EIO, "EWriteError: Stream write error"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.error);
+    Write("plan.srj", "old\r\n");
+    calls_.directory_flush_error = c.error;
+    EXPECT_EQ(c.want, Save(Temporary::kSelfRemoving));
+    EXPECT_EQ("new\r\n", Read("plan.srj"));
+    EXPECT_EQ(std::vector<std::string>{"plan.srj"}, List("."));
+  }
+}
+
+// The named file is made private and given the old file's protections
+// before a byte is in it; one for a new output is made as any new file.
+TEST_F(SaveStepTest, NamedFileShowsNobodyMoreThanTheOutput) {
+  const mode_t mask = umask(0);
+  Write("plan.srj", "old\r\n");
+  ASSERT_EQ(0, chmod(Path("plan.srj").c_str(), 0640));
+  {
+    AtomicFile file(Path("plan.srj"), Temporary::kNamed);
+    EXPECT_EQ(0600u, calls_.mode_at_first_chmod);
+    const std::vector<std::string> names = List(".");
+    ASSERT_EQ(2u, names.size());
+    EXPECT_EQ(0640u, Mode(names[0]));
+    if (geteuid() == 0) {
+      ASSERT_EQ(0, chmod(Path("plan.srj").c_str(), 0600));
+      AtomicFile private_file(Path("plan.srj"), Temporary::kNamed);
+      for (const std::string& name : List(".")) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ("EACCES", tests::AsUser(4001, {}, [&] {
+                    return open(Path(name).c_str(), O_RDONLY) < 0
+                               ? strerrorname_np(errno)
+                               : "opened";
+                  }));
+      }
+    }
+  }
+  {
+    AtomicFile file(Path("new.srj"), Temporary::kNamed);
+    const std::vector<std::string> names = List(".");
+    ASSERT_EQ(2u, names.size());
+    EXPECT_EQ(0666u, Mode(names[0]));
+  }
+  umask(mask);
+}
+
+// What is at the name just before the rename counts, not what was there at
+// the start.
+TEST_F(SaveStepTest, OutputChangedDuringTheRun) {
+  const mode_t mask = umask(022);
+  for (Temporary temporary : kKinds) {
+    SCOPED_TRACE(static_cast<int>(temporary));
+    Write("plan.srj", "old\r\n");
+    EXPECT_EQ("no error",
+              Save(temporary, [&] { chmod(Path("plan.srj").c_str(), 0600); }));
+    EXPECT_EQ(0600u, Mode("plan.srj"));
+    // Gone: a new output, as any new file.
+    EXPECT_EQ("no error",
+              Save(temporary, [&] { unlink(Path("plan.srj").c_str()); }));
+    EXPECT_EQ(0644u, Mode("plan.srj"));
+    // Appeared: its protections.
+    ASSERT_EQ(0, unlink(Path("plan.srj").c_str()));
+    EXPECT_EQ("no error", Save(temporary, [&] {
+                Write("plan.srj", "other\r\n");
+                chmod(Path("plan.srj").c_str(), 0640);
+              }));
+    EXPECT_EQ(0640u, Mode("plan.srj"));
+    // Become a link: refused, the link left as it is.
+    EXPECT_EQ("EFCreateError: Unable to create file \"" + Path("plan.srj") +
+                  "\": Too many levels of symbolic links",
+              Save(temporary, [&] {
+                unlink(Path("plan.srj").c_str());
+                symlink("elsewhere.srj", Path("plan.srj").c_str());
+              }));
+    EXPECT_EQ(std::vector<std::string>{"plan.srj"}, List("."));
+    ASSERT_EQ(0, unlink(Path("plan.srj").c_str()));
+  }
+  umask(mask);
+}
+
+// Every step works in the directory opened at the start.
+TEST_F(SaveStepTest, DirectoryMovedDuringTheRun) {
+  for (Temporary temporary : kKinds) {
+    SCOPED_TRACE(static_cast<int>(temporary));
+    ASSERT_EQ(0, mkdir(Path("work").c_str(), 0755));
+    Write("work/plan.srj", "old\r\n");
+    EXPECT_EQ("no error",
+              Save(
+                  temporary,
+                  [&] { rename(Path("work").c_str(), Path("moved").c_str()); },
+                  "work/plan.srj"));
+    EXPECT_EQ(std::vector<std::string>{"moved"}, List("."));
+    EXPECT_EQ(std::vector<std::string>{"plan.srj"}, List("moved"));
+    EXPECT_EQ("new\r\n", Read("moved/plan.srj"));
+    tests::RemoveTree(Path("moved"));
+  }
 }
 
 }  // namespace

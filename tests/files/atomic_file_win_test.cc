@@ -1,13 +1,17 @@
 // tests/files/atomic_file_win_test.cc: the Windows file operations, run
 // under wine or on Windows: names with spaces and Polish letters, paths past
-// the classic length limit, replacing and keeping an existing target.
+// the classic length limit, replacing and keeping an existing target; the
+// final rename with a fake file system, and through the system.
 #include "files/atomic_file_win.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -16,6 +20,8 @@
 #include "common/utf.h"
 #include "files/atomic_file.h"
 #include "files/file_exists.h"
+#include "files/system_path_win.h"
+#include "files/system_win.h"
 #include "tests/read_file.h"
 #include "tests/temp_directory_win.h"
 
@@ -337,6 +343,297 @@ TEST(RenameRetryingWhileHeld, Cases) {
     EXPECT_EQ(std::vector<unsigned long>(all.begin(),
                                          all.begin() + (c.want_calls - 1)),
               rename.pauses);
+  }
+}
+
+// A target made read-only while the file is written is looked at again
+// before the rename: the save is refused and the target stays.
+TEST_F(WinFileSystemTest, TargetMadeReadOnlyDuringTheRunIsKept) {
+  Write("plan.srj", "old\r\n");
+  {
+    files::AtomicFile file(Path("plan.srj"));
+    file.Write("new\r\n");
+    ASSERT_TRUE(
+        SetFileAttributesW(W(Long(Path("plan.srj"))), FILE_ATTRIBUTE_READONLY));
+    EXPECT_EQ("EFCreateError: Unable to create file \"" + Path("plan.srj") +
+                  "\": " + files::SystemText(ERROR_ACCESS_DENIED),
+              ErrorOf([&] { file.Commit(); }));
+  }
+  EXPECT_EQ("old\r\n", files::ReadFile(Path("plan.srj")));
+  EXPECT_EQ(std::vector<std::string>{"plan.srj"}, List(""));
+}
+
+// The rename through the system: the newer form where the system takes it,
+// the classic one where it refuses it (wine does), the target replaced
+// either way.
+TEST_F(WinFileSystemTest, RenameThroughTheSystemReplacesTheTarget) {
+  Write("plan.srj", "old\r\n");
+  Write("new.tmp", "new\r\n");
+  HANDLE file = CreateFileW(W(Long(Path("new.tmp"))), GENERIC_WRITE | DELETE, 0,
+                            nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(INVALID_HANDLE_VALUE, file);
+  const std::unique_ptr<files::RenameCalls> system =
+      files::RenameCallsOf(file, files::NativePath(Path("plan.srj")));
+  // Passes every call on and writes down the renames' answers.
+  struct Recorder : files::RenameCalls {
+    files::RenameCalls* system;
+    std::vector<std::string> renames;
+    unsigned long Rename(bool posix_semantics) override {
+      const unsigned long error = system->Rename(posix_semantics);
+      renames.push_back((posix_semantics ? "newer " : "classic ") +
+                        std::to_string(error));
+      return error;
+    }
+    unsigned long MarkForDeletion(bool marked) override {
+      return system->MarkForDeletion(marked);
+    }
+    void Pause(unsigned long milliseconds) override {
+      system->Pause(milliseconds);
+    }
+  } recorder;
+  recorder.system = system.get();
+  bool marked = system->MarkForDeletion(true) == 0;
+  EXPECT_EQ(0u, files::RenameOverTarget(recorder, &marked));
+  EXPECT_FALSE(marked);
+  CloseHandle(file);
+  EXPECT_EQ("new\r\n", files::ReadFile(Path("plan.srj")));
+  EXPECT_EQ(std::vector<std::string>{"plan.srj"}, List(""));
+  ASSERT_FALSE(recorder.renames.empty());
+  if (recorder.renames[0] != "newer 0") {
+    EXPECT_TRUE(recorder.renames[0] == "newer 87" ||
+                recorder.renames[0] == "newer 50" ||
+                recorder.renames[0] == "newer 1")
+        << recorder.renames[0];
+    EXPECT_EQ((std::vector<std::string>{recorder.renames[0], "classic 0"}),
+              recorder.renames);
+  }
+}
+
+// A file held open by a viewer that lets others write and delete it is
+// replaced at once where the system renames with POSIX semantics.
+TEST_F(WinFileSystemTest, SaveReplacesATargetHeldOpenWithLeaveToDelete) {
+  Write("plan.srj", "old\r\n");
+  HANDLE held =
+      CreateFileW(W(Long(Path("plan.srj"))), GENERIC_READ,
+                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(INVALID_HANDLE_VALUE, held);
+  const std::string error =
+      ErrorOf([&] { files::WriteFileAtomically(Path("plan.srj"), "new\r\n"); });
+  CloseHandle(held);
+  if (error != "no error") {
+    EXPECT_EQ("EFCreateError: Unable to create file \"" + Path("plan.srj") +
+                  "\": " + files::SystemText(ERROR_ACCESS_DENIED),
+              error);
+    EXPECT_EQ("old\r\n", files::ReadFile(Path("plan.srj")));
+    GTEST_SKIP() << "no rename with POSIX semantics here";
+  }
+  EXPECT_EQ("new\r\n", files::ReadFile(Path("plan.srj")));
+  EXPECT_EQ(std::vector<std::string>{"plan.srj"}, List(""));
+}
+
+TEST(RenameInformation, HeaderNameAndTerminatingNul) {
+  const std::u16string target = u"\\??\\C:\\Rozk\u0142ady\\plan.srj";
+  const size_t name_offset = offsetof(FILE_RENAME_INFO, FileName);
+  const size_t name_bytes = target.size() * 2;
+  for (const bool posix_semantics : {true, false}) {
+    SCOPED_TRACE(posix_semantics);
+    const std::vector<unsigned char> info =
+        files::RenameInformation(target, posix_semantics);
+    ASSERT_EQ(sizeof(FILE_RENAME_INFO) + name_bytes, info.size());
+    FILE_RENAME_INFO head;
+    std::memcpy(&head, info.data(), name_offset);
+    // The flags share their place with the replace flag of the classic form.
+    EXPECT_EQ(posix_semantics ? FILE_RENAME_FLAG_REPLACE_IF_EXISTS |
+                                    FILE_RENAME_FLAG_POSIX_SEMANTICS
+                              : 1u,
+              head.Flags);
+    EXPECT_EQ(nullptr, head.RootDirectory);
+    EXPECT_EQ(name_bytes, head.FileNameLength);
+    EXPECT_EQ(
+        0, std::memcmp(info.data() + name_offset, target.data(), name_bytes));
+    EXPECT_EQ(0, info[name_offset + name_bytes]);
+    EXPECT_EQ(0, info[name_offset + name_bytes + 1]);
+  }
+}
+
+// The calls of the final rename as a file system with given answers sees
+// them: "clear" and "mark" for the deletion mark, "newer" and "classic" for
+// the two forms of the rename (with "=CODE" when refused), "pause".
+class FakeRenameCalls : public files::RenameCalls {
+ public:
+  std::vector<unsigned long> newer;    // answers in turn; 0 past the end
+  std::vector<unsigned long> classic;  // answers in turn; 0 past the end
+  unsigned long clear_answer = 0;
+  unsigned long mark_answer = 0;
+  std::string log;
+
+  unsigned long Rename(bool posix_semantics) override {
+    std::vector<unsigned long>& answers = posix_semantics ? newer : classic;
+    const unsigned long answer = calls_[posix_semantics] < answers.size()
+                                     ? answers[calls_[posix_semantics]]
+                                     : 0;
+    ++calls_[posix_semantics];
+    return Note(posix_semantics ? "newer" : "classic", answer);
+  }
+  unsigned long MarkForDeletion(bool marked) override {
+    return Note(marked ? "mark" : "clear", marked ? mark_answer : clear_answer);
+  }
+  void Pause(unsigned long) override { Note("pause", 0); }
+
+ private:
+  unsigned long Note(const std::string& call, unsigned long answer) {
+    log += (log.empty() ? "" : " ") + call +
+           (answer != 0 ? "=" + std::to_string(answer) : "");
+    return answer;
+  }
+
+  size_t calls_[2] = {0, 0};
+};
+
+// \a part repeated \a count times, joined by " pause ".
+std::string Tries(const std::string& part, int count) {
+  std::string log = part;
+  for (int i = 1; i < count; ++i) {
+    log += " pause " + part;
+  }
+  return log;
+}
+
+TEST(RenameOverTarget, Cases) {
+  static const struct {
+    const char* name;
+    bool marked;
+    std::vector<unsigned long> newer;
+    std::vector<unsigned long> classic;
+    unsigned long clear_answer;
+    unsigned long mark_answer;
+    std::string want_log;
+    unsigned long want;
+    bool want_marked;
+  } kCases[] = {
+      {"newer form taken", true, {}, {}, 0, 0, "clear newer", 0, false},
+      {"invalid parameter: classic form",
+       true,
+       {ERROR_INVALID_PARAMETER},
+       {},
+       0,
+       0,
+       "clear newer=87 classic",
+       0,
+       false},
+      {"not supported: classic form",
+       true,
+       {ERROR_NOT_SUPPORTED},
+       {},
+       0,
+       0,
+       "clear newer=50 classic",
+       0,
+       false},
+      {"invalid function: classic form",
+       true,
+       {ERROR_INVALID_FUNCTION},
+       {},
+       0,
+       0,
+       "clear newer=1 classic",
+       0,
+       false},
+      {"access denied: the newer form again",
+       true,
+       {ERROR_ACCESS_DENIED, ERROR_ACCESS_DENIED},
+       {},
+       0,
+       0,
+       "clear newer=5 mark pause clear newer=5 mark pause clear newer",
+       0,
+       false},
+      {"sharing violation after the fallback: the classic form again",
+       true,
+       {ERROR_INVALID_PARAMETER},
+       {ERROR_SHARING_VIOLATION},
+       0,
+       0,
+       "clear newer=87 classic=32 mark pause clear classic",
+       0,
+       false},
+      {"held for good",
+       true,
+       std::vector<unsigned long>(20, 5),
+       {},
+       0,
+       0,
+       Tries("clear newer=5 mark", 9),
+       ERROR_ACCESS_DENIED,
+       true},
+      {"held for good after the fallback",
+       true,
+       {ERROR_NOT_SUPPORTED},
+       std::vector<unsigned long>(20, 32),
+       0,
+       0,
+       "clear newer=50 classic=32 mark pause " +
+           Tries("clear classic=32 mark", 8),
+       ERROR_SHARING_VIOLATION,
+       true},
+      {"other errors at once",
+       true,
+       {ERROR_DISK_FULL},
+       {},
+       0,
+       0,
+       "clear newer=112 mark",
+       ERROR_DISK_FULL,
+       true},
+      {"classic form refused too",
+       true,
+       {ERROR_INVALID_PARAMETER},
+       {ERROR_INVALID_PARAMETER},
+       0,
+       0,
+       "clear newer=87 classic=87 mark",
+       ERROR_INVALID_PARAMETER,
+       true},
+      {"named file: no mark",
+       false,
+       {ERROR_SHARING_VIOLATION},
+       {},
+       0,
+       0,
+       "newer=32 pause newer",
+       0,
+       false},
+      {"mark not cleared: no rename",
+       true,
+       {},
+       {},
+       ERROR_INVALID_HANDLE,
+       0,
+       "clear=6",
+       ERROR_INVALID_HANDLE,
+       true},
+      {"mark not set again",
+       true,
+       {ERROR_DISK_FULL},
+       {},
+       0,
+       ERROR_INVALID_HANDLE,
+       "clear newer=112 mark=6",
+       ERROR_DISK_FULL,
+       false},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    FakeRenameCalls calls;
+    calls.newer = c.newer;
+    calls.classic = c.classic;
+    calls.clear_answer = c.clear_answer;
+    calls.mark_answer = c.mark_answer;
+    bool marked = c.marked;
+    EXPECT_EQ(c.want, files::RenameOverTarget(calls, &marked));
+    EXPECT_EQ(c.want_log, calls.log);
+    EXPECT_EQ(c.want_marked, marked);
   }
 }
 

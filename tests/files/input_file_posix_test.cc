@@ -50,8 +50,15 @@ TEST_F(InputFileTest, Errors) {
   EXPECT_EQ("EFOpenError: Unable to open file \"" + Path("file/x.roz") +
                 "\": Not a directory",
             OpenError(Path("file/x.roz")));
-  // A directory opens, and its failed read ends the reading silently.
-  EXPECT_EQ("", ReadFile(dir_));
+  // A directory opens, and its failed read is the read error: not taken
+  // for an empty file.
+  std::string read_error = "no error";
+  try {
+    ReadFile(dir_);
+  } catch (const common::AppError& e) {
+    read_error = e.kind() + ": " + e.what();
+  }
+  EXPECT_EQ("EReadError: Stream read error", read_error);
 }
 
 TEST_F(InputFileTest, SeeksBack) {

@@ -1,8 +1,8 @@
 // tests/files/replace_target_win_test.cc: what a save keeps of the output
-// it replaces on Windows: the read-only attribute refuses it; the security
-// descriptor, the hidden, system and archive attributes and the creation
-// time pass on; symbolic links are followed. Parts that wine cannot show
-// are skipped there and say so.
+// it replaces on Windows: the read-only attribute and a refused write
+// refuse it; the security descriptor, the hidden, system and archive
+// attributes and the creation time pass on; symbolic links are followed.
+// Parts that wine cannot show are skipped there and say so.
 #include <gtest/gtest.h>
 #include <windows.h>
 // After windows.h, which it needs.
@@ -14,6 +14,7 @@
 #include "common/utf.h"
 #include "files/atomic_file.h"
 #include "files/replace_target.h"
+#include "files/system_win.h"
 #include "tests/read_file.h"
 #include "tests/temp_directory_win.h"
 
@@ -33,6 +34,20 @@ std::u16string Wide(const std::string& utf8) {
 bool UnderWine() {
   return GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") !=
          nullptr;
+}
+
+// Whether the tests run under wine as root, whom Linux lets open any file
+// for writing, read-only ones included.
+bool UnderWineAsRoot() {
+  if (!UnderWine()) {
+    return false;
+  }
+  try {
+    return files::ReadFile("Z:\\proc\\self\\status").find("\nUid:\t0\t") !=
+           std::string::npos;
+  } catch (const common::AppError&) {
+    return false;
+  }
 }
 
 // The access list of a security descriptor in its text form, "D:P(A;;...)".
@@ -57,8 +72,8 @@ class ReplaceTargetWinTest : public ::testing::Test {
     ASSERT_TRUE(CreateDirectoryW(W(Wide(dir_)), nullptr));
   }
   void TearDown() override {
-    for (const char* name : {"plan.srj", "old.srj", "new.srj", "link.srj",
-                             "temporary", "folder"}) {
+    for (const char* name : {"plan.srj", "old.srj", "new.srj", "held.srj",
+                             "link.srj", "temporary", "folder"}) {
       SetFileAttributesW(W(Wide(Path(name))), FILE_ATTRIBUTE_NORMAL);
       DeleteFileW(W(Wide(Path(name))));
       RemoveDirectoryW(W(Wide(Path(name))));
@@ -75,11 +90,15 @@ class ReplaceTargetWinTest : public ::testing::Test {
     WriteFile(file, "old\r\n", 5, &done, nullptr);
     CloseHandle(file);
   }
-  // A new file open as the save opens its temporary file.
-  HANDLE CreateTemporary() const {
-    return CreateFileW(W(Wide(Path("temporary"))), GENERIC_WRITE | WRITE_DAC, 0,
-                       nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  // A new file open as the save opens its temporary file: to change its
+  // owner too, or, where that is refused, only its access list.
+  HANDLE CreateTemporary(bool may_set_owner) const {
+    return CreateFileW(
+        W(Wide(Path("temporary"))),
+        GENERIC_WRITE | WRITE_DAC | (may_set_owner ? WRITE_OWNER : 0), 0,
+        nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
   }
+  void RemoveTemporary() const { DeleteFileW(W(Wide(Path("temporary")))); }
 
   std::string dir_;
 };
@@ -87,8 +106,14 @@ class ReplaceTargetWinTest : public ::testing::Test {
 TEST_F(ReplaceTargetWinTest, ReadOnlyAttributeRefusesTheSave) {
   Write("plan.srj", FILE_ATTRIBUTE_READONLY);
   Write("old.srj", FILE_ATTRIBUTE_HIDDEN);
+  Write("held.srj", FILE_ATTRIBUTE_NORMAL);
   ASSERT_TRUE(CreateDirectoryW(W(Wide(Path("folder"))), nullptr));
   SetFileAttributesW(W(Wide(Path("folder"))), FILE_ATTRIBUTE_READONLY);
+  // Held open by a program that shares it with nobody.
+  HANDLE held = CreateFileW(W(Wide(Path("held.srj"))), GENERIC_READ, 0, nullptr,
+                            OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(INVALID_HANDLE_VALUE, held);
+  const bool wine_as_root = UnderWineAsRoot();
   static const struct {
     const char* name;
     files::SystemError want;
@@ -96,12 +121,19 @@ TEST_F(ReplaceTargetWinTest, ReadOnlyAttributeRefusesTheSave) {
       {"plan.srj", ERROR_ACCESS_DENIED},
       {"old.srj", 0},
       {"missing.srj", 0},
-      {"folder", 0},  // the rename refuses a folder
+      {"missing\\plan.srj", 0},  // the creation reports it
+      {"folder", 0},             // the rename refuses a folder
+      {"held.srj", 0},           // the rename waits for it
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(c.want, files::CheckReplaceable(Path(c.name)));
+    // The probe alone: the read-only attribute refuses writing too.
+    if (c.want == 0 || !wine_as_root) {
+      EXPECT_EQ(c.want, files::ProbeWritable(Path(c.name)));
+    }
   }
+  CloseHandle(held);
 
   std::string error = "no error";
   try {
@@ -109,12 +141,44 @@ TEST_F(ReplaceTargetWinTest, ReadOnlyAttributeRefusesTheSave) {
   } catch (const common::AppError& e) {
     error = e.kind() + ": " + e.what();
   }
-  const std::string prefix =
-      "EFCreateError: Unable to create file \"" + Path("plan.srj") + "\": ";
-  EXPECT_EQ(prefix, error.substr(0, prefix.size()));
+  EXPECT_EQ("EFCreateError: Unable to create file \"" + Path("plan.srj") +
+                "\": " + files::SystemText(ERROR_ACCESS_DENIED),
+            error);
   EXPECT_EQ("old\r\n", files::ReadFile(Path("plan.srj")));
   EXPECT_EQ(INVALID_FILE_ATTRIBUTES,
             GetFileAttributesW(W(Wide(Path("temporary")))));
+  if (wine_as_root) {
+    GTEST_SKIP() << "wine run as root opens a read-only file for writing: "
+                    "the probe alone refuses nothing here";
+  }
+}
+
+// A file whose access list denies the user writing is not replaced, even
+// though the user may delete it.
+TEST_F(ReplaceTargetWinTest, AccessListDenyingWritesRefusesTheSave) {
+  Write("plan.srj", FILE_ATTRIBUTE_NORMAL);
+  PSECURITY_DESCRIPTOR denying = nullptr;
+  // Everyone may do anything but write the data (0x2, FILE_WRITE_DATA).
+  ASSERT_TRUE(ConvertStringSecurityDescriptorToSecurityDescriptorW(
+      L"D:P(D;;0x2;;;WD)(A;;FA;;;WD)", SDDL_REVISION_1, &denying, nullptr));
+  const bool set = SetFileSecurityW(W(Wide(Path("plan.srj"))),
+                                    DACL_SECURITY_INFORMATION, denying) != 0;
+  LocalFree(denying);
+  if (!set || UnderWine()) {
+    GTEST_SKIP() << "no access lists kept here (wine turns them into modes)";
+  }
+  EXPECT_EQ(static_cast<files::SystemError>(ERROR_ACCESS_DENIED),
+            files::CheckReplaceable(Path("plan.srj")));
+  std::string error = "no error";
+  try {
+    files::WriteFileAtomically(Path("plan.srj"), "new\r\n");
+  } catch (const common::AppError& e) {
+    error = e.kind() + ": " + e.what();
+  }
+  EXPECT_EQ("EFCreateError: Unable to create file \"" + Path("plan.srj") +
+                "\": " + files::SystemText(ERROR_ACCESS_DENIED),
+            error);
+  EXPECT_EQ("old\r\n", files::ReadFile(Path("plan.srj")));
 }
 
 TEST_F(ReplaceTargetWinTest, AttributesAndCreationTimePassOn) {
@@ -126,32 +190,39 @@ TEST_F(ReplaceTargetWinTest, AttributesAndCreationTimePassOn) {
   SetFileTime(old, &kCreated, nullptr, nullptr);
   CloseHandle(old);
 
-  HANDLE temporary = CreateTemporary();
-  ASSERT_NE(INVALID_HANDLE_VALUE, temporary);
-  EXPECT_EQ(0u, files::PassOnAttributes(Path("old.srj"), temporary));
-  BY_HANDLE_FILE_INFORMATION info;
-  ASSERT_TRUE(GetFileInformationByHandle(temporary, &info));
-  CloseHandle(temporary);
-  EXPECT_EQ(
-      static_cast<DWORD>(FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM),
-      info.dwFileAttributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
-                               FILE_ATTRIBUTE_READONLY));
+  for (const bool may_set_owner : {true, false}) {
+    SCOPED_TRACE(may_set_owner);
+    HANDLE temporary = CreateTemporary(may_set_owner);
+    ASSERT_NE(INVALID_HANDLE_VALUE, temporary);
+    EXPECT_EQ(
+        0u, files::PassOnAttributes(Path("old.srj"), temporary, may_set_owner));
+    BY_HANDLE_FILE_INFORMATION info;
+    ASSERT_TRUE(GetFileInformationByHandle(temporary, &info));
+    CloseHandle(temporary);
+    RemoveTemporary();
+    EXPECT_EQ(
+        static_cast<DWORD>(FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM),
+        info.dwFileAttributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
+                                 FILE_ATTRIBUTE_READONLY));
+    if (!UnderWine()) {
+      EXPECT_EQ(kCreated.dwLowDateTime, info.ftCreationTime.dwLowDateTime);
+      EXPECT_EQ(kCreated.dwHighDateTime, info.ftCreationTime.dwHighDateTime);
+    }
+  }
   if (UnderWine()) {
     GTEST_SKIP() << "wine keeps no creation time of a file";
   }
-  EXPECT_EQ(kCreated.dwLowDateTime, info.ftCreationTime.dwLowDateTime);
-  EXPECT_EQ(kCreated.dwHighDateTime, info.ftCreationTime.dwHighDateTime);
 }
 
 TEST_F(ReplaceTargetWinTest, NothingToPassOnFromAMissingFile) {
-  HANDLE temporary = CreateTemporary();
+  HANDLE temporary = CreateTemporary(true);
   ASSERT_NE(INVALID_HANDLE_VALUE, temporary);
-  EXPECT_EQ(0u, files::PassOnAttributes(Path("missing.srj"), temporary));
+  EXPECT_EQ(0u, files::PassOnAttributes(Path("missing.srj"), temporary, true));
   CloseHandle(temporary);
 }
 
 // An access list cut off from the folder's, as a user sets on a private
-// timetable, passes on whole.
+// timetable, passes on whole, whether or not the owner could be set.
 TEST_F(ReplaceTargetWinTest, AccessListPassesOn) {
   Write("old.srj", FILE_ATTRIBUTE_NORMAL);
   PSECURITY_DESCRIPTOR wanted = nullptr;
@@ -166,18 +237,23 @@ TEST_F(ReplaceTargetWinTest, AccessListPassesOn) {
     GTEST_SKIP() << "no access lists kept here (wine turns them into modes)";
   }
 
-  HANDLE temporary = CreateTemporary();
-  ASSERT_NE(INVALID_HANDLE_VALUE, temporary);
-  EXPECT_EQ(0u, files::PassOnAttributes(Path("old.srj"), temporary));
-  CloseHandle(temporary);
-  DWORD needed = 0;
-  GetFileSecurityW(W(Wide(Path("temporary"))), DACL_SECURITY_INFORMATION,
-                   nullptr, 0, &needed);
-  std::string got(needed, '\0');
-  ASSERT_TRUE(GetFileSecurityW(W(Wide(Path("temporary"))),
-                               DACL_SECURITY_INFORMATION, got.data(), needed,
-                               &needed));
-  EXPECT_EQ(wanted_text, AccessListText(got.data()));
+  for (const bool may_set_owner : {true, false}) {
+    SCOPED_TRACE(may_set_owner);
+    HANDLE temporary = CreateTemporary(may_set_owner);
+    ASSERT_NE(INVALID_HANDLE_VALUE, temporary);
+    EXPECT_EQ(
+        0u, files::PassOnAttributes(Path("old.srj"), temporary, may_set_owner));
+    CloseHandle(temporary);
+    DWORD needed = 0;
+    GetFileSecurityW(W(Wide(Path("temporary"))), DACL_SECURITY_INFORMATION,
+                     nullptr, 0, &needed);
+    std::string got(needed, '\0');
+    ASSERT_TRUE(GetFileSecurityW(W(Wide(Path("temporary"))),
+                                 DACL_SECURITY_INFORMATION, got.data(), needed,
+                                 &needed));
+    RemoveTemporary();
+    EXPECT_EQ(wanted_text, AccessListText(got.data()));
+  }
 }
 
 // A link at the output leads the save to the file it names, which the save

@@ -2,14 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "common/error.h"
-#include "files/atomic_file.h"
+#include "common/utf.h"
 #include "convert/converter.h"
+#include "files/atomic_file.h"
 #include "tests/list_directory.h"
 #include "tests/roz/lines.h"
 
@@ -247,6 +250,80 @@ TEST(LineReader, LongLineKeptAsFarAsItsValues) {
       EXPECT_EQ(roz::LineReader::kPieceSize, reader->buffer_capacity());
     }
   }
+}
+
+// A file that another program changes while it is read: \a then takes the
+// place of its bytes when it is set back after the look-ahead (the first
+// Seek only asks whether it can go back).
+class ChangingSource : public files::ByteSource {
+ public:
+  ChangingSource(std::string now, std::string then, size_t piece)
+      : bytes_(std::move(now)), then_(std::move(then)), piece_(piece) {}
+
+  size_t Read(char* data, size_t size) override {
+    const size_t n = std::min({bytes_.size() - position_, size, piece_});
+    std::memcpy(data, bytes_.data() + position_, n);
+    position_ += n;
+    return n;
+  }
+  bool Seek(uint64_t offset) override {
+    if (++seeks_ == 2)
+      bytes_ = then_;
+    position_ = std::min(static_cast<size_t>(offset), bytes_.size());
+    return true;
+  }
+
+ private:
+  std::string bytes_;
+  std::string then_;
+  size_t piece_;
+  size_t position_ = 0;
+  int seeks_ = 0;
+};
+
+// The look-ahead finds the file UTF-8 (its first line settles it, the rest
+// lies beyond what the buffer holds then); afterwards the file changes. The
+// lines are what the file holds when it is read again, where that is valid
+// UTF-8, and valid UTF-8 in any case: the end the look-ahead found stays the
+// end, and each byte that no longer begins a character is U+FFFD.
+TEST(LineReader, FileChangedAfterTheLookAhead) {
+  std::string start = "a \xC5\x82\r\n";
+  for (int i = 0; i < 1000; ++i)
+    start += "line " + std::to_string(i) + "\r\n";
+  const std::string kBad = "\xEF\xBF\xBD";
+  const struct {
+    const char* name;
+    std::string now;
+    std::string then;
+    std::string want;  // the file whose lines they are
+  } kCases[] = {
+      {"bytes added", "x\r\n", "x\r\ny \xB3\r\n", "x\r\n"},
+      {"a letter added to the last line", "x \xC5\x82", "x \xC5\x82\xC5\x82",
+       "x \xC5\x82"},
+      {"a letter changed", "x \xC5\x82 y\r\n", "x \xB3\x82 y\r\n",
+       "x " + kBad + kBad + " y\r\n"},
+      {"a letter cut in two", "x \xE2\x82\xAC y\r\n", "x \xE2\x82\r\ny\r\n",
+       "x " + kBad + kBad + "\r\ny\r\n"},
+      {"cut in a letter", "x \xC5\x82", "x \xC5", "x " + kBad},
+      {"shorter", "x\r\ny\r\n", "x\r\n", "x\r\n"},
+  };
+  for (const auto& c : kCases) {
+    for (const size_t piece : {size_t{1}, size_t{2}, size_t{3}, size_t{4096}}) {
+      SCOPED_TRACE(std::string(c.name) + " piece " + std::to_string(piece));
+      roz::LineReader reader(std::make_unique<ChangingSource>(
+          start + c.now, start + c.then, piece));
+      const Strings lines = roz::Lines(reader);
+      EXPECT_EQ(roz::ReadLines(start + c.want), lines);
+      for (const std::string& line : lines)
+        EXPECT_TRUE(common::IsValidUtf8(line)) << line;
+    }
+  }
+  // A letter cut by the end of what was read before the look-ahead (the
+  // first 64 bytes), its rest changed.
+  const std::string head = "a \xC5\x82\r\n" + std::string(57, 'x');
+  roz::LineReader reader(std::make_unique<ChangingSource>(
+      head + "\xE2\x82\xAC\r\n", head + "\xE2\x41\x41\r\n", 4096));
+  EXPECT_EQ(roz::ReadLines(head + kBad + "AA"), roz::Lines(reader));
 }
 
 // A file that another program cuts short while it is read.

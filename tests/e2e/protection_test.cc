@@ -1,0 +1,417 @@
+// tests/e2e/protection_test.cc: on Linux, a save keeps every protection of
+// the SRJ file it replaces (access lists, attributes, changes made while the
+// run goes on), follows links only as the kernel's rule for shared folders
+// allows, flushes the file before it takes the old one's place, and works in
+// the output's folder wherever that folder goes.
+#include <fcntl.h>
+#include <grp.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <functional>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "tests/as_user.h"
+#include "tests/e2e/harness.h"
+#include "tests/list_directory.h"
+
+namespace e2e {
+namespace {
+
+const char kEmptyDocument[] = "wersja mrj 1 utf8 tab 0\r\n\r\n";
+const char kOld[] = "old output\r\n";
+constexpr unsigned kUser = 4001;  // users and a group without accounts
+constexpr unsigned kThird = 4002;
+constexpr gid_t kGroup = 4242;
+
+std::string Started(const std::string& input, const std::string& output) {
+  return "wczytywanie pliku roz: " + input +
+         "\r\nzapisywanie pliku srj: " + output + "\r\n";
+}
+
+std::string CreateError(const std::string& output, const std::string& text) {
+  return "Exception at 00000000: EFCreateError:\nUnable to create file \"" +
+         output + "\": " + text + ".\r\n";
+}
+
+// What a command prints on its standard output; empty when it fails.
+std::string CommandOutput(const std::string& command) {
+  std::string out;
+  if (FILE* pipe = popen(command.c_str(), "r")) {
+    char buffer[4096];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
+      out.append(buffer, n);
+    if (pclose(pipe) != 0)
+      out.clear();
+  }
+  return out;
+}
+
+class ProtectionTest : public E2eTest {
+ protected:
+  void SetUp() override {
+    E2eTest::SetUp();
+    if (UnderWine())
+      GTEST_SKIP() << "Linux protections";
+  }
+  void TearDown() override {
+    if (fifo_ >= 0)
+      close(fifo_);
+    E2eTest::TearDown();
+  }
+
+  void Link(const std::string& text, const std::string& name,
+            unsigned owner = 0) {
+    ASSERT_EQ(0, symlink(text.c_str(), Path(name).c_str())) << name;
+    ASSERT_EQ(0, lchown(Path(name).c_str(), owner, owner)) << name;
+  }
+  mode_t Mode(const std::string& name) const {
+    struct stat st = {};
+    EXPECT_EQ(0, stat(Path(name).c_str(), &st)) << name;
+    return st.st_mode & 07777;
+  }
+  // getfacl's numeric listing of \a name, without the line naming it.
+  std::string Acl(const std::string& name) const {
+    const std::string text =
+        CommandOutput("getfacl -n '" + Path(name) + "' 2>/dev/null");
+    return text.substr(text.find('\n') + 1);
+  }
+  // Sets the ACL entries \a entries (setfacl's -m syntax) on \a name; false
+  // when the file system keeps no access lists.
+  bool SetAcl(const std::string& options, const std::string& name) const {
+    return std::system(
+               ("setfacl " + options + " '" + Path(name) + "' 2>/dev/null")
+                   .c_str()) == 0;
+  }
+  // "opened" or the error name of an open of \a name for reading by user
+  // \a uid with \a groups.
+  std::string OpenAs(unsigned uid, const std::vector<gid_t>& groups,
+                     const std::string& name) const {
+    const std::string path = Path(name);
+    return tests::AsUser(uid, groups, [&] {
+      const int fd = open(path.c_str(), O_RDONLY);
+      if (fd < 0)
+        return std::string(strerrorname_np(errno));
+      close(fd);
+      return std::string("opened");
+    });
+  }
+
+  // Runs the conversion of \a input, a FIFO the test holds open with the
+  // trains of a timetable in it; once the program has its output open and
+  // waits for more input, calls \a meanwhile and ends the input.
+  RunResult RunHeld(const std::string& input,
+                    const std::function<void()>& meanwhile,
+                    RunOptions options = {}) {
+    EXPECT_EQ(0, mkfifo(Path(input).c_str(), 0644));
+    fifo_ = open(Path(input).c_str(), O_RDWR | O_CLOEXEC);
+    EXPECT_LE(0, fifo_);
+    const std::string trains = Data("utf8_header_three_trains.roz");
+    EXPECT_EQ(static_cast<ssize_t>(trains.size()),
+              write(fifo_, trains.data(), trains.size()));
+    bool done = false;
+    const std::string reading = "wczytywanie pliku roz: " + input + "\r\n";
+    options.while_running = [&](pid_t pid, const std::string& out) {
+      if (done || out != reading || !HasOutputOpen(pid, Path(input)))
+        return;
+      meanwhile();
+      close(fifo_);
+      fifo_ = -1;
+      done = true;
+    };
+    const RunResult result = Run({input}, options);
+    EXPECT_TRUE(done) << "the run was never held";
+    return result;
+  }
+
+  // True when process \a pid holds a file open under the test's directory
+  // other than \a input: the temporary output, named or not.
+  bool HasOutputOpen(pid_t pid, const std::string& input) const {
+    const std::string fds = "/proc/" + std::to_string(pid) + "/fd";
+    for (const std::string& fd : tests::ListDirectory(fds)) {
+      char target[4096];
+      const ssize_t n =
+          readlink((fds + "/" + fd).c_str(), target, sizeof target);
+      if (n <= 0)
+        continue;
+      const std::string path(target, static_cast<size_t>(n));
+      if (path.rfind(dir() + "/", 0) == 0 && path != input &&
+          path.find("/.mrj") != std::string::npos)
+        return true;
+      if (path.rfind(dir() + "/", 0) == 0 && path != input &&
+          path.find("(deleted)") != std::string::npos)
+        return true;
+    }
+    return false;
+  }
+
+  // The runs that need another user: as root, that user; otherwise the
+  // row is skipped.
+  bool NeedsRoot() const {
+    if (geteuid() == 0)
+      return true;
+    std::printf("[  NOTICE  ] runs as other users need root: row skipped\n");
+    return false;
+  }
+
+  int fifo_ = -1;
+};
+
+// The ACL of the old file, byte for byte as getfacl shows it; a member of
+// the owning group whom the ACL left out stays out, as the named user keeps
+// reading.
+TEST_F(ProtectionTest, AccessListIsKept) {
+  WriteFile("plan.roz", "");
+  WriteFile("plan.srj", kOld);
+  if (geteuid() == 0) {
+    ASSERT_EQ(0, chown(Path("plan.srj").c_str(), 0, kGroup));
+  }
+  ASSERT_EQ(0, chmod(Path("plan.srj").c_str(), 0600));
+  if (!SetAcl("-m u:4001:r,g::-,m::r", "plan.srj"))
+    GTEST_SKIP() << "no getfacl/setfacl or no access lists here";
+  const std::string before = Acl("plan.srj");
+  ASSERT_NE(std::string::npos, before.find("user:4001:r--"));
+  const RunResult r = Run({"plan.roz"});
+  EXPECT_EQ(Started("plan.roz", "plan.srj") + "wykonano\r\n", r.out);
+  EXPECT_EQ(0, r.exit_code);
+  EXPECT_EQ(kEmptyDocument, ReadFile("plan.srj"));
+  EXPECT_EQ(before, Acl("plan.srj"));
+  EXPECT_EQ((std::vector<std::string>{"plan.roz", "plan.srj"}), List());
+  if (geteuid() == 0) {
+    EXPECT_EQ("EACCES", OpenAs(kThird, {kGroup}, "plan.srj"));
+    EXPECT_EQ("opened", OpenAs(kUser, {}, "plan.srj"));
+  }
+}
+
+// The default ACL of the folder reaches a new output, as any new file; a
+// replaced file that had no ACL gets none from it.
+TEST_F(ProtectionTest, DefaultAccessListOfTheFolder) {
+  MakeDirs("shared");
+  WriteFile("shared/plan.srj", kOld);
+  ASSERT_EQ(0, chmod(Path("shared/plan.srj").c_str(), 0600));
+  if (!SetAcl("-d -m u:4001:rw", "shared"))
+    GTEST_SKIP() << "no getfacl/setfacl or no access lists here";
+  const int sample =
+      open(Path("shared/sample").c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
+  ASSERT_LE(0, sample);
+  close(sample);
+  const std::string no_acl = Acl("shared/plan.srj");
+  WriteFile("shared/plan.roz", "");
+  WriteFile("shared/new.roz", "");
+  const RunResult r = Run({"shared/plan.roz", "shared/new.roz"});
+  EXPECT_EQ(Started("shared/plan.roz", "shared/plan.srj") +
+                Started("shared/new.roz", "shared/new.srj") + "wykonano\r\n",
+            r.out);
+  EXPECT_EQ(0, r.exit_code);
+  EXPECT_EQ(no_acl, Acl("shared/plan.srj"));
+  EXPECT_EQ(0600u, Mode("shared/plan.srj"));
+  EXPECT_EQ(Acl("shared/sample"), Acl("shared/new.srj"));
+  EXPECT_NE(std::string::npos, Acl("shared/new.srj").find("user:4001:rw-"));
+  EXPECT_EQ(Mode("shared/sample"), Mode("shared/new.srj"));
+  if (geteuid() == 0) {
+    EXPECT_EQ("EACCES", OpenAs(kUser, {}, "shared/plan.srj"));
+  }
+}
+
+TEST_F(ProtectionTest, UserAttributeIsCarried) {
+  WriteFile("plan.roz", "");
+  WriteFile("plan.srj", kOld);
+  if (setxattr(Path("plan.srj").c_str(), "user.rozklad", "linia 8", 7, 0) !=
+      0) {
+    std::printf("[  NOTICE  ] no user attributes on this file system\n");
+    GTEST_SKIP() << "no user attributes on this file system";
+  }
+  const RunResult r = Run({"plan.roz"});
+  EXPECT_EQ(Started("plan.roz", "plan.srj") + "wykonano\r\n", r.out);
+  EXPECT_EQ(0, r.exit_code);
+  char value[64];
+  const ssize_t n =
+      getxattr(Path("plan.srj").c_str(), "user.rozklad", value, sizeof value);
+  EXPECT_EQ("linia 8", std::string(value, n < 0 ? 0 : static_cast<size_t>(n)));
+}
+
+// Protections changed while the run is held are those the new file gets:
+// what is at the name just before the rename counts.
+TEST_F(ProtectionTest, ChangesMadeDuringTheRunAreHonoured) {
+  WriteFile("plan.srj", kOld);
+  ASSERT_EQ(0, chmod(Path("plan.srj").c_str(), 0644));
+  RunResult r =
+      RunHeld("plan.roz", [&] { chmod(Path("plan.srj").c_str(), 0600); });
+  EXPECT_EQ(Started("plan.roz", "plan.srj") + "wykonano\r\n", r.out);
+  EXPECT_EQ(0, r.exit_code);
+  EXPECT_EQ(0600u, Mode("plan.srj"));
+  EXPECT_EQ(Data("utf8_header_three_trains.srj"), ReadFile("plan.srj"));
+
+  // Made read-only: refused for a user other than root.
+  RunOptions options;
+  if (geteuid() == 0) {
+    options.as_user = kUser;
+    ASSERT_EQ(0, chown(dir().c_str(), kUser, kUser));
+    ASSERT_EQ(0, chown(Path("plan.srj").c_str(), kUser, kUser));
+  }
+  WriteFile("plan.srj", kOld);
+  ASSERT_EQ(0, chmod(Path("plan.srj").c_str(), 0644));
+  ASSERT_EQ(0, unlink(Path("plan.roz").c_str()));
+  r = RunHeld(
+      "plan.roz", [&] { chmod(Path("plan.srj").c_str(), 0444); }, options);
+  EXPECT_EQ(Started("plan.roz", "plan.srj") +
+                CreateError("plan.srj", "Permission denied"),
+            r.out);
+  EXPECT_EQ(1, r.exit_code);
+  EXPECT_EQ(kOld, ReadFile("plan.srj"));
+  EXPECT_EQ((std::vector<std::string>{"plan.roz", "plan.srj"}), List());
+}
+
+TEST_F(ProtectionTest, NameTurnedIntoALinkDuringTheRunIsRefused) {
+  WriteFile("plan.srj", kOld);
+  const RunResult r = RunHeld("plan.roz", [&] {
+    rename(Path("plan.srj").c_str(), Path("kept.srj").c_str());
+    symlink("kept.srj", Path("plan.srj").c_str());
+  });
+  EXPECT_EQ(Started("plan.roz", "plan.srj") +
+                CreateError("plan.srj", "Too many levels of symbolic links"),
+            r.out);
+  EXPECT_EQ(1, r.exit_code);
+  EXPECT_EQ(kOld, ReadFile("kept.srj"));
+  char text[64];
+  const ssize_t n = readlink(Path("plan.srj").c_str(), text, sizeof text);
+  EXPECT_EQ("kept.srj", std::string(text, n < 0 ? 0 : static_cast<size_t>(n)));
+  EXPECT_EQ((std::vector<std::string>{"kept.srj", "plan.roz", "plan.srj"}),
+            List());
+}
+
+// A link in a sticky folder that everyone may write (/tmp) is followed only
+// for its owner and when it is the folder owner's, root included, whether
+// or not the kernel's own rule is on.
+TEST_F(ProtectionTest, LinkPlantedInASharedFolder) {
+  if (!NeedsRoot())
+    GTEST_SKIP() << "needs root";
+  MakeDirs("shared");
+  MakeDirs("out");
+  ASSERT_EQ(0, chmod(Path("shared").c_str(), 01777));
+  ASSERT_EQ(0, chmod(Path("out").c_str(), 0777));
+  WriteFile("shared/plan.roz", "");
+  static const struct {
+    unsigned link_owner;
+    unsigned runner;
+    bool followed;
+  } kCases[] = {
+      {kUser, 0, false},
+      {kUser, kThird, false},
+      {kUser, kUser, true},
+      {0, kUser, true},  // the folder's owner's link
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(std::to_string(c.link_owner) + " run by " +
+                 std::to_string(c.runner));
+    WriteFile("out/plan.srj", kOld);
+    ASSERT_EQ(0, chmod(Path("out/plan.srj").c_str(), 0666));
+    unlink(Path("shared/plan.srj").c_str());
+    Link("../out/plan.srj", "shared/plan.srj", c.link_owner);
+    RunOptions options;
+    if (c.runner != 0)
+      options.as_user = c.runner;
+    const RunResult r = Run({"shared/plan.roz"}, options);
+    if (c.followed) {
+      EXPECT_EQ(Started("shared/plan.roz", "shared/plan.srj") + "wykonano\r\n",
+                r.out);
+      EXPECT_EQ(0, r.exit_code);
+      EXPECT_EQ(kEmptyDocument, ReadFile("out/plan.srj"));
+    } else {
+      EXPECT_EQ(Started("shared/plan.roz", "shared/plan.srj") +
+                    CreateError("shared/plan.srj", "Permission denied"),
+                r.out);
+      EXPECT_EQ(1, r.exit_code);
+      EXPECT_EQ(kOld, ReadFile("out/plan.srj"));
+    }
+    EXPECT_EQ(std::vector<std::string>{"plan.srj"}, List("out"));
+    EXPECT_EQ((std::vector<std::string>{"plan.roz", "plan.srj"}),
+              List("shared"));
+  }
+}
+
+TEST_F(ProtectionTest, PlantedDanglingLinkCreatesNothing) {
+  if (!NeedsRoot())
+    GTEST_SKIP() << "needs root";
+  MakeDirs("shared");
+  MakeDirs("out");
+  ASSERT_EQ(0, chmod(Path("shared").c_str(), 01777));
+  WriteFile("shared/plan.roz", "");
+  Link("../out/new.srj", "shared/plan.srj", kUser);
+  const RunResult r = Run({"shared/plan.roz"});
+  EXPECT_EQ(Started("shared/plan.roz", "shared/plan.srj") +
+                CreateError("shared/plan.srj", "Permission denied"),
+            r.out);
+  EXPECT_EQ(1, r.exit_code);
+  EXPECT_EQ(std::vector<std::string>{}, List("out"));
+}
+
+// A folder its owner may write but not read still gets its output.
+TEST_F(ProtectionTest, WriteOnlyFolderGetsItsOutput) {
+  MakeDirs("drop");
+  WriteFile("drop/plan.roz", "");
+  RunOptions options;
+  if (geteuid() == 0) {
+    options.as_user = kUser;
+    ASSERT_EQ(0, chown(Path("drop").c_str(), kUser, kUser));
+  }
+  ASSERT_EQ(0, chmod(Path("drop").c_str(), 0333));
+  const RunResult r = Run({"drop/plan.roz"}, options);
+  EXPECT_EQ(Started("drop/plan.roz", "drop/plan.srj") + "wykonano\r\n", r.out);
+  EXPECT_EQ(0, r.exit_code);
+  ASSERT_EQ(0, chmod(Path("drop").c_str(), 0755));
+  EXPECT_EQ(kEmptyDocument, ReadFile("drop/plan.srj"));
+  EXPECT_EQ((std::vector<std::string>{"plan.roz", "plan.srj"}), List("drop"));
+}
+
+// The folder renamed while the run is held gets the output under its new
+// name, and no temporary file is left anywhere.
+TEST_F(ProtectionTest, FolderMovedDuringTheRun) {
+  MakeDirs("work");
+  WriteFile("work/plan.srj", kOld);
+  const RunResult r = RunHeld("work/plan.roz", [&] {
+    rename(Path("work").c_str(), Path("moved").c_str());
+  });
+  EXPECT_EQ(Started("work/plan.roz", "work/plan.srj") + "wykonano\r\n", r.out);
+  EXPECT_EQ(0, r.exit_code);
+  EXPECT_EQ(std::vector<std::string>{"moved"}, List());
+  EXPECT_EQ((std::vector<std::string>{"plan.roz", "plan.srj"}), List("moved"));
+  EXPECT_EQ(Data("utf8_header_three_trains.srj"), ReadFile("moved/plan.srj"));
+}
+
+// The file reaches the disk before it takes the old one's place, and the
+// folder after: fsync of the file, its linkat and rename, fsync of the
+// folder, as strace sees the program make them.
+TEST_F(ProtectionTest, FlushOrder) {
+  if (CommandOutput("strace -o /dev/null true 2>/dev/null && echo yes") !=
+      "yes\n") {
+    std::printf("[  NOTICE  ] strace missing or not allowed here\n");
+    GTEST_SKIP() << "strace missing or not allowed here";
+  }
+  WriteFile("plan.roz", "");
+  WriteFile("plan.srj", kOld);
+  RunOptions options;
+  const std::string log = Path("strace.log");
+  options.prefix = {"strace", "-f", "-o",
+                    log,      "-e", "trace=fsync,linkat,renameat,renameat2"};
+  const RunResult r = Run({"plan.roz"}, options);
+  EXPECT_EQ(Started("plan.roz", "plan.srj") + "wykonano\r\n", r.out);
+  EXPECT_EQ(0, r.exit_code);
+  const std::string calls = ReadFile("strace.log");
+  const std::regex order(
+      R"re((?:\d+ +)?fsync\((\d+)\)\s+= 0\n)re"
+      R"re((?:\d+ +)?linkat\(AT_FDCWD, "/proc/self/fd/\1", (\d+), )re"
+      R"re("(\.mrj\w+)", AT_SYMLINK_FOLLOW\)\s+= 0\n)re"
+      R"re((?:\d+ +)?renameat2?\(\2, "\3", \2, "plan\.srj"(?:, 0)?\))re"
+      R"re(\s+= 0\n(?:\d+ +)?fsync\(\2\)\s+= 0\n)re");
+  EXPECT_TRUE(std::regex_search(calls, order)) << calls;
+}
+
+}  // namespace
+}  // namespace e2e

@@ -53,8 +53,8 @@ done
 expected_tags=(
   "I: hardening-no-fortify-functions" "The Linux release build is compiled
   with _FORTIFY_SOURCE=2, but the only calls lintian counts as fortifiable
-  (read, readlink, realpath) take buffers whose size is known only at run
-  time, so glibc has no checked variant to put in their place."
+  (read, readlink, readlinkat, realpath) take buffers whose size is known
+  only at run time, so glibc has no checked variant to put in their place."
 )
 
 echo "== Debian package (release preset)"

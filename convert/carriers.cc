@@ -165,7 +165,7 @@ void PRZEW(TPociagROZ& POCIAG, std::string_view ASKR, std::string_view ANAZWA) {
   Value& rodzaj = POCIAG.RODZAJ;
   // A code that is not at the end cannot match; this rules out nearly every
   // entry before any search.
-  if (ASKR.empty() || !EndsWith(rodzaj, ASKR)) {
+  if (ASKR.empty() || !EndsWith(rodzaj.view(), ASKR)) {
     return;
   }
   // Only the first occurrence counts: a code that also stands earlier in
@@ -190,7 +190,7 @@ void POPRPRZEW(TPociagROZ& POCIAG) {
       break;
     }
     const Carrier& carrier = kCarriers[i];
-    if (EndsWith(rodzaj, carrier.code)) {
+    if (EndsWith(rodzaj.view(), carrier.code)) {
       PRZEW(POCIAG, carrier.code, carrier.name);
     }
     ++i;

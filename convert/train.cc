@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 #include "convert/carriers.h"
@@ -19,12 +20,18 @@ constexpr int32_t kMaxColour = 0xFFFFFF;
 // A flag column is set only by exactly "1".
 bool IsOne(std::string_view token) { return token == "1"; }
 
-// A maximum speed that reads as an integer is written as its absolute value
-// in decimal; anything else is kept as written.
+// A maximum speed that reads as an integer once decoded is written as its
+// absolute value in decimal; anything else is kept as written.
 void NormaliseSpeed(Value& value) {
   int32_t number = 0;
-  if (!TryReadInteger(value, number)) {
-    return;
+  if (!TryReadInteger(value.view(), number)) {
+    // A "_" is no part of an integer, but as a blank it may lead one.
+    if (value.view().find('_') == std::string_view::npos) {
+      return;
+    }
+    if (!TryReadInteger(value.text(), number)) {
+      return;
+    }
   }
   // -2147483648 has no positive 32-bit counterpart and stays negative.
   const int64_t magnitude = number < 0 && number != INT32_MIN
@@ -35,47 +42,30 @@ void NormaliseSpeed(Value& value) {
   value = std::string_view(buffer, static_cast<size_t>(result.ptr - buffer));
 }
 
+// Marked, not changed: the letter is raised as the name is written.
 void RaiseFirstLetter(Value& name) {
-  if (!name.empty() && name[0] >= 'a' && name[0] <= 'z') {
-    const std::span<char> text = name.Own();
-    text[0] = static_cast<char>(text[0] - 'a' + 'A');
-  }
+  // Of an empty value the first byte is still there to read.
+  const auto first = static_cast<unsigned char>(name.data()[0]);
+  name.set_raise_first(!name.empty() && first - unsigned{'a'} < 26u);
 }
 
-// Hours and minutes alone ("07:05") get their seconds.
-void CompleteTime(Value& time) {
-  if (time.size() == 5) {
-    char full[8];
-    std::memcpy(full, time.data(), 5);
-    std::memcpy(full + 5, ":00", 3);
-    time = std::string_view(full, sizeof full);
-  }
+// Hours and minutes alone ("07:05") get their seconds as they are written.
+void CompleteTime(Value& time) { time.set_seconds(time.size() == 5); }
+
+// True for exactly "none". The four bytes are read from the token when it
+// has them, so that no branch asks for its length first.
+bool IsNone(std::string_view token) {
+  static constexpr char kShort[4] = {};
+  const char* const head = token.size() >= 4 ? token.data() : kShort;
+  return (token.size() == 4) & (std::memcmp(head, "none", 4) == 0);
 }
 
-// Kept out of line so that the common path saves no registers.
-// \a token holds a "_", so it is not "none": it is copied and its "_"
-// become spaces in place.
-[[gnu::noinline]] void DecodeOwn(std::string_view token, Value& field) {
-  field = token;
-  for (char& ch : field.Own()) {
-    ch = ch == '_' ? ' ' : ch;
-  }
-}
-
-// Decodes column \a index into \a field. A value with no "_" that is not
-// "none" reads as written: the field refers to the token. Only the others
-// are decoded into the field's own storage. Inlined: it runs for nearly
-// every column of every train line.
+// Column \a index into \a field: "none" gives the empty value, any other
+// value is taken as the line gives it ("_" become blanks as it is written).
 [[gnu::always_inline]] inline void DECSTR(const roz::TokenList& SL2,
                                           size_t index, Value& field) {
-  const roz::TokenList::Token& token = SL2.TokenAt(index);
-  if (token.has_underscore) {
-    DecodeOwn(token.text, field);
-  } else if (token.text == "none") {
-    field.clear();
-  } else {
-    field.Refer(token.text);
-  }
+  const std::string_view token = SL2.At(index);
+  field.Refer(token.data(), IsNone(token) ? 0 : token.size());
 }
 
 }  // namespace
@@ -151,6 +141,24 @@ void ReadTrain(const roz::TokenList& SL2, TPociagROZ& POCIAG) {
   if (p.KOLOR < 0 || p.KOLOR > kMaxColour) {
     p.KOLOR = 0;
   }
+}
+
+}  // namespace convert
+
+namespace convert {
+
+std::string Value::text() const {
+  std::string text(view());
+  for (char& ch : text) {
+    ch = ch == '_' ? ' ' : ch;
+  }
+  if (raise_first_) {
+    text[0] = static_cast<char>(text[0] - 'a' + 'A');
+  }
+  if (seconds_) {
+    text.append(":00");
+  }
+  return text;
 }
 
 }  // namespace convert

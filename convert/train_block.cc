@@ -3,30 +3,34 @@
 
 #include <charconv>
 #include <cstdint>
-#include <string>
+#include <cstring>
 #include <string_view>
+
+#include "roz/tokenizer.h"
+#include "srj/record_writer.h"
 
 namespace convert {
 
 namespace {
 
-// Room for "-2147483648", and for three of them with two commas.
-constexpr size_t kNumberRoom = 12;
-constexpr size_t kColourRoom = 3 * kNumberRoom;
+// Room for "-2147483648", and for three of them with two commas, and the
+// slack a padded text has after it.
+constexpr size_t kNumberRoom = 12 + srj::kTextSlack;
+constexpr size_t kColourRoom = 3 * 12 + srj::kTextSlack;
 
 // Writes \a value in decimal at \a out; returns the end.
 char* PutNumber(char* out, char* end, int32_t value) {
   return std::to_chars(out, end, value).ptr;
 }
 
-std::string_view NumberText(int32_t value, char (&buffer)[kNumberRoom]) {
+srj::PaddedText NumberText(int32_t value, char (&buffer)[kNumberRoom]) {
   char* const end = PutNumber(buffer, buffer + kNumberRoom, value);
-  return std::string_view(buffer, static_cast<size_t>(end - buffer));
+  return {buffer, static_cast<size_t>(end - buffer)};
 }
 
 // The colour as "red,green,blue": `KOLOR` holds red + 256 * green +
 // 65536 * blue.
-std::string_view ColourText(int32_t KOLOR, char (&buffer)[kColourRoom]) {
+srj::PaddedText ColourText(int32_t KOLOR, char (&buffer)[kColourRoom]) {
   const int32_t CR = KOLOR % 256;
   const int32_t CG = ((KOLOR - CR) / 256) % 256;
   const int32_t CB = (((KOLOR - CR) / 256) - CG) / 256;
@@ -36,101 +40,157 @@ std::string_view ColourText(int32_t KOLOR, char (&buffer)[kColourRoom]) {
   p = PutNumber(p, end, CG);
   *p++ = ',';
   p = PutNumber(p, end, CB);
-  return std::string_view(buffer, static_cast<size_t>(p - buffer));
+  return {buffer, static_cast<size_t>(p - buffer)};
 }
 
-void WriteTrainLine(const TPociagROZ& POCIAG, srj::PropertyList& S,
-                    srj::Document& SRJ) {
+// A column or a property value with its marks: the first letter raised,
+// the seconds added. Neither asks a branch.
+void PutValue(srj::RecordWriter& w, const Value& value) {
+  char* const start = w.out();
+  w.Put(value.padded());
+  const char first = start[0];
+  start[0] = static_cast<char>(first - ('a' - 'A') * value.raise_first());
+  char* const end = w.out();
+  std::memcpy(end, ":00", 3);
+  w.Rewind(end + 3 * size_t{value.seconds()});
+}
+
+// A text the block writes holds at most this much besides its values: the
+// keys and separators of every line, the colour and the priority.
+constexpr size_t kFixedRoom = 1024;
+
+// Room for the block: every value once, a time with its seconds.
+size_t BlockRoom(const TPociagROZ& p, std::string_view ROZPOST) {
+  const Value* const values[] = {
+      &p.RODZAJ,      &p.NUMER,        &p.OPIS,    &p.NAZWA,     &p.ODJS,
+      &p.PRZYJ,       &p.TORSTC,       &p.ODJ,     &p.PRZYJS,    &p.STCPOCZ,
+      &p.STCKONC,     &p.INFO,         &p.LADUNEK, &p.UWAGIEKSP, &p.TYPPOC,
+      &p.RODZAJRJ,    &p.PPSK,         &p.PTWR,    &p.JAZDAZ,    &p.JAZDADO,
+      &p.VWYJ,        &p.TORY,         &p.DNI,     &p.POSTOJZAM, &p.TYPPOST,
+      &p.PP,          &p.POM,          &p.POP,     &p.OPMMAX,    &p.OPPMAX,
+      &p.NUMER_POPRZ, &p.ZWLOKA_POPRZ, &p.AZN,     &p.STOPS,     &p.SYGNWJ,
+      &p.ZESTAW,      &p.PRZEWOZNIK,
+  };
+  size_t room = kFixedRoom + ROZPOST.size();
+  for (const Value* value : values) {
+    room += value->size() + 3;
+  }
+  return room;
+}
+
+void WriteTrainLine(const TPociagROZ& POCIAG, srj::RecordWriter& w) {
   const TPociagROZ& p = POCIAG;
   char colour[kColourRoom];
   char prior[kNumberRoom];
-  S.Clear();
-  S.PARAM("dni", p.DNI);
-  S.PARAM("rodz", p.RODZAJ);
-  S.PARAM("nazwa", p.NAZWA);
-  S.PARAM("stacjap", p.STCPOCZ);
-  S.PARAM("stacjak", p.STCKONC);
-  S.PARAM("idw4", p.STOPS);
-  S.PARAM("przewoznik", p.PRZEWOZNIK);
-  S.PARAM("uwagieksp", p.UWAGIEKSP);
-  S.PARAM("kolor", ColourText(p.KOLOR, colour));
+  w.Put("pociag\t");
+  w.Put(p.NUMER.padded());
+  w.PARAM("dni", p.DNI.padded());
+  w.PARAM("rodz", p.RODZAJ.padded());
+  w.PARAM("nazwa", p.NAZWA.padded());
+  w.PARAM("stacjap", p.STCPOCZ.padded());
+  w.PARAM("stacjak", p.STCKONC.padded());
+  w.PARAM("idw4", p.STOPS.padded());
+  w.PARAM("przewoznik", p.PRZEWOZNIK.padded());
+  w.PARAM("uwagieksp", p.UWAGIEKSP.padded());
+  w.PARAM("kolor", ColourText(p.KOLOR, colour));
   if (!p.TABELA) {
-    S.PARAM("wwrj", "0");
+    w.PARAM("wwrj", "0");
   }
   if (!p.SEPE) {
-    S.PARAM("wswdr", "0");
+    w.PARAM("wswdr", "0");
   }
-  S.PARAM("typpoc", p.TYPPOC);
-  S.PARAM("rodzajrj", p.RODZAJRJ);
+  w.PARAM("typpoc", p.TYPPOC.padded());
+  w.PARAM("rodzajrj", p.RODZAJRJ.padded());
+  // The values compared hold neither "_" nor a blank, so the values are
+  // compared as the line gives them.
   if (p.TYPPOC.view().find("dodatkowy") != std::string_view::npos) {
-    S.PARAM("dod", "1");
+    w.PARAM("dod", "1");
   }
-  if (p.PP == "0") {
-    S.PARAM("nkrp", "1");
+  if (p.PP.view() == "0") {
+    w.PARAM("nkrp", "1");
   }
-  S.PARAM("infodod", p.INFO);
-  S.PARAM("ladunek", p.LADUNEK);
-  if (p.PTWR == "100") {
-    S.PARAM("twr", "1");
+  w.PARAM("infodod", p.INFO.padded());
+  w.PARAM("ladunek", p.LADUNEK.padded());
+  if (p.PTWR.view() == "100") {
+    w.PARAM("twr", "1");
   }
-  if (p.PPSK == "100") {
-    S.PARAM("psk", "1");
+  if (p.PPSK.view() == "100") {
+    w.PARAM("psk", "1");
   }
-  S.PARAM("rozlicz", p.ROZL ? "-1" : "0");
-  S.PARAM("opistel", p.OPIS);
-  S.PARAM("ppur", p.PP);
-  S.PARAM("ppop", p.POP);
-  S.PARAM("maxop", p.OPPMAX);
-  S.PARAM("ppwyp", p.POM);
-  S.PARAM("maxwyp", p.OPMMAX);
-  if (p.PTWR != "0" && p.PTWR != "100") {
-    S.PARAM("pptwr", p.PTWR);
+  if (p.ROZL) {
+    w.PARAM("rozlicz", "-1");
+  } else {
+    w.PARAM("rozlicz", "0");
   }
-  if (p.PPSK != "0" && p.PPSK != "100") {
-    S.PARAM("pppsk", p.PPSK);
+  w.PARAM("opistel", p.OPIS.padded());
+  w.PARAM("ppur", p.PP.padded());
+  w.PARAM("ppop", p.POP.padded());
+  w.PARAM("maxop", p.OPPMAX.padded());
+  w.PARAM("ppwyp", p.POM.padded());
+  w.PARAM("maxwyp", p.OPMMAX.padded());
+  if (p.PTWR.view() != "0" && p.PTWR.view() != "100") {
+    w.PARAM("pptwr", p.PTWR.padded());
   }
-  S.PARAM("prior", NumberText(p.HIER, prior));
-  S.PARAM("sklad", p.ZESTAW);
-  S.PARAM("przejz", p.NUMER_POPRZ);
-  S.PARAM("przejtmin", p.ZWLOKA_POPRZ);
-  SRJ.AppendLine({"pociag\t", p.NUMER, S.text()});
+  if (p.PPSK.view() != "0" && p.PPSK.view() != "100") {
+    w.PARAM("pppsk", p.PPSK.padded());
+  }
+  w.PARAM("prior", NumberText(p.HIER, prior));
+  w.PARAM("sklad", p.ZESTAW.padded());
+  w.PARAM("przejz", p.NUMER_POPRZ.padded());
+  w.PARAM("przejtmin", p.ZWLOKA_POPRZ.padded());
+  w.EndLine();
 }
 
 }  // namespace
 
 void WriteTrainBlock(const TPociagROZ& POCIAG, std::string_view ROZPOST,
-                     srj::PropertyList& S, srj::Document& SRJ) {
+                     srj::Document& SRJ) {
   const TPociagROZ& p = POCIAG;
-  WriteTrainLine(p, S, SRJ);
+  srj::RecordWriter w(SRJ, BlockRoom(p, ROZPOST));
+  WriteTrainLine(p, w);
 
   // The station the train comes from: no arrival column.
   if (!p.JAZDAZ.empty()) {
-    S.Clear();
-    S.PARAM("toryszl", p.TORY);
-    S.PARAM("vwypr", p.VWYJ);
+    PutValue(w, p.JAZDAZ);
+    w.Put("\t\t");
+    PutValue(w, p.ODJS);
+    w.PARAM("toryszl", p.TORY.padded());
+    w.PARAM("vwypr", p.VWYJ.padded());
     if (p.BSZL) {
-      S.PARAM("wypdokm", "1");
+      w.PARAM("wypdokm", "1");
     }
-    SRJ.AppendLine({p.JAZDAZ, "\t\t", p.ODJS, S.text()});
+    w.EndLine();
   }
 
-  S.Clear();
-  S.PARAM("tor", p.TORSTC);
-  S.PARAM("postzam", p.POSTOJZAM);
-  S.PARAM("typpost", p.TYPPOST);
+  w.Put(ROZPOST);
+  w.Put("\t");
+  PutValue(w, p.PRZYJ);
+  w.Put("\t");
+  PutValue(w, p.ODJ);
+  w.PARAM("tor", p.TORSTC.padded());
+  w.PARAM("postzam", p.POSTOJZAM.padded());
+  w.PARAM("typpost", p.TYPPOST.padded());
   if (p.AZN.size() > 1 && p.AZN[0] == '-') {
-    S.PARAM("autozn", p.AZN.view().substr(1));
+    w.PARAM("autozn", srj::PaddedText{p.AZN.data() + 1, p.AZN.size() - 1});
   }
-  SRJ.AppendLine({ROZPOST, "\t", p.PRZYJ, "\t", p.ODJ, S.text()});
+  w.EndLine();
 
   // The station the train goes to: no departure column.
   if (!p.JAZDADO.empty()) {
-    S.Clear();
-    S.PARAM("sygwj", p.SYGNWJ);
-    SRJ.AppendLine({p.JAZDADO, "\t", p.PRZYJS, "\t", S.text()});
+    PutValue(w, p.JAZDADO);
+    w.Put("\t");
+    PutValue(w, p.PRZYJS);
+    w.Put("\t");
+    w.PARAM("sygwj", p.SYGNWJ.padded());
+    w.EndLine();
   }
 
-  SRJ.AppendLine(std::string_view());
+  w.EndLine();
+
+  // Every "_" a value brought becomes a blank; nothing else the block
+  // holds has one (the post name is decoded already).
+  roz::BlanksToSpaces(w.begin(), static_cast<size_t>(w.out() - w.begin()));
+  w.Finish();
 }
 
 }  // namespace convert

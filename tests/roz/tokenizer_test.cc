@@ -157,11 +157,7 @@ TEST(Tokenizer, AgreesWithTheRulesOnMadeUpLines) {
     list.Tokenize(line);
     std::vector<std::string> got;
     for (size_t i = 0; i < list.size(); ++i) {
-      const TokenList::Token& token = list.TokenAt(i);
-      got.emplace_back(token.text);
-      ASSERT_EQ(token.text.find('_') != std::string_view::npos,
-                token.has_underscore)
-          << "token " << i;
+      got.emplace_back(list.At(i));
     }
     std::vector<std::string> want = ReferenceTokens(line);
     ASSERT_EQ(want, got);
@@ -201,7 +197,6 @@ TEST(Tokenizer, BlockMasksAgreeWithThePlainOnes) {
     const internal::BlockMasks got = internal::Classify(block);
     ASSERT_EQ(want.separators, got.separators);
     ASSERT_EQ(want.special, got.special);
-    ASSERT_EQ(want.underscores, got.underscores);
   }
 }
 

@@ -17,8 +17,10 @@ namespace {
 // The largest colour: red + 256 * green + 65536 * blue, each 255.
 constexpr int32_t kMaxColour = 0xFFFFFF;
 
-// A flag column is set only by exactly "1".
-bool IsOne(std::string_view token) { return token == "1"; }
+// A flag column is set only by exactly "1". A token has a first byte.
+bool IsOne(std::string_view token) {
+  return (token.size() == 1) & (token[0] == '1');
+}
 
 // A maximum speed that reads as an integer once decoded is written as its
 // absolute value in decimal; anything else is kept as written.
@@ -52,12 +54,14 @@ void RaiseFirstLetter(Value& name) {
 // Hours and minutes alone ("07:05") get their seconds as they are written.
 void CompleteTime(Value& time) { time.set_seconds(time.size() == 5); }
 
-// True for exactly "none". The four bytes are read from the token when it
-// has them, so that no branch asks for its length first.
+// True for exactly "none". Four bytes are read from the token whatever its
+// length (the line has bytes after it), so that no branch asks.
 bool IsNone(std::string_view token) {
-  static constexpr char kShort[4] = {};
-  const char* const head = token.size() >= 4 ? token.data() : kShort;
-  return (token.size() == 4) & (std::memcmp(head, "none", 4) == 0);
+  uint32_t head;
+  std::memcpy(&head, token.data(), 4);
+  uint32_t none;
+  std::memcpy(&none, "none", 4);
+  return (token.size() == 4) & (head == none);
 }
 
 // Column \a index into \a field: "none" gives the empty value, any other
@@ -65,7 +69,8 @@ bool IsNone(std::string_view token) {
 [[gnu::always_inline]] inline void DECSTR(const roz::TokenList& SL2,
                                           size_t index, Value& field) {
   const std::string_view token = SL2.At(index);
-  field.Refer(token.data(), IsNone(token) ? 0 : token.size());
+  const size_t keep = size_t{IsNone(token)} - 1;
+  field.Refer(token.data(), token.size() & keep);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // convert/train_block.cc
 #include "convert/train_block.h"
 
+#include <array>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
@@ -18,12 +19,44 @@ namespace {
 constexpr size_t kNumberRoom = 12 + srj::kTextSlack;
 constexpr size_t kColourRoom = 3 * 12 + srj::kTextSlack;
 
+// The decimal forms of 0 to 255, each followed by a comma: the parts of a
+// colour, copied whole.
+struct Byte {
+  char text[4];
+  uint8_t size;  // with the comma
+};
+
+constexpr std::array<Byte, 256> MakeBytes() {
+  std::array<Byte, 256> bytes{};
+  for (unsigned value = 0; value < 256; ++value) {
+    Byte& b = bytes[value];
+    unsigned n = 0;
+    if (value >= 100) {
+      b.text[n++] = static_cast<char>('0' + value / 100);
+    }
+    if (value >= 10) {
+      b.text[n++] = static_cast<char>('0' + value / 10 % 10);
+    }
+    b.text[n++] = static_cast<char>('0' + value % 10);
+    b.text[n++] = ',';
+    b.size = static_cast<uint8_t>(n);
+  }
+  return bytes;
+}
+
+constexpr std::array<Byte, 256> kBytes = MakeBytes();
+
 // Writes \a value in decimal at \a out; returns the end.
 char* PutNumber(char* out, char* end, int32_t value) {
   return std::to_chars(out, end, value).ptr;
 }
 
 srj::PaddedText NumberText(int32_t value, char (&buffer)[kNumberRoom]) {
+  if (value >= 0 && value < 256) {
+    const Byte& b = kBytes[static_cast<size_t>(value)];
+    std::memcpy(buffer, b.text, 4);
+    return {buffer, size_t{b.size} - 1};
+  }
   char* const end = PutNumber(buffer, buffer + kNumberRoom, value);
   return {buffer, static_cast<size_t>(end - buffer)};
 }
@@ -34,8 +67,18 @@ srj::PaddedText ColourText(int32_t KOLOR, char (&buffer)[kColourRoom]) {
   const int32_t CR = KOLOR % 256;
   const int32_t CG = ((KOLOR - CR) / 256) % 256;
   const int32_t CB = (((KOLOR - CR) / 256) - CG) / 256;
+  char* p = buffer;
+  if (KOLOR >= 0 && KOLOR <= 0xFFFFFF) {
+    // Three bytes: each part from the table, the last without its comma.
+    for (const int32_t part : {CR, CG, CB}) {
+      const Byte& b = kBytes[static_cast<size_t>(part)];
+      std::memcpy(p, b.text, 4);
+      p += b.size;
+    }
+    return {buffer, static_cast<size_t>(p - buffer) - 1};
+  }
   char* const end = buffer + kColourRoom;
-  char* p = PutNumber(buffer, end, CR);
+  p = PutNumber(buffer, end, CR);
   *p++ = ',';
   p = PutNumber(p, end, CG);
   *p++ = ',';
@@ -59,23 +102,20 @@ void PutValue(srj::RecordWriter& w, const Value& value) {
 // keys and separators of every line, the colour and the priority.
 constexpr size_t kFixedRoom = 1024;
 
-// Room for the block: every value once, a time with its seconds.
+// Room for the block: every value once, the seconds of the four times
+// (within the fixed room).
 size_t BlockRoom(const TPociagROZ& p, std::string_view ROZPOST) {
-  const Value* const values[] = {
-      &p.RODZAJ,      &p.NUMER,        &p.OPIS,    &p.NAZWA,     &p.ODJS,
-      &p.PRZYJ,       &p.TORSTC,       &p.ODJ,     &p.PRZYJS,    &p.STCPOCZ,
-      &p.STCKONC,     &p.INFO,         &p.LADUNEK, &p.UWAGIEKSP, &p.TYPPOC,
-      &p.RODZAJRJ,    &p.PPSK,         &p.PTWR,    &p.JAZDAZ,    &p.JAZDADO,
-      &p.VWYJ,        &p.TORY,         &p.DNI,     &p.POSTOJZAM, &p.TYPPOST,
-      &p.PP,          &p.POM,          &p.POP,     &p.OPMMAX,    &p.OPPMAX,
-      &p.NUMER_POPRZ, &p.ZWLOKA_POPRZ, &p.AZN,     &p.STOPS,     &p.SYGNWJ,
-      &p.ZESTAW,      &p.PRZEWOZNIK,
-  };
-  size_t room = kFixedRoom + ROZPOST.size();
-  for (const Value* value : values) {
-    room += value->size() + 3;
-  }
-  return room;
+  return kFixedRoom + ROZPOST.size() + p.RODZAJ.size() + p.NUMER.size() +
+         p.OPIS.size() + p.NAZWA.size() + p.ODJS.size() + p.PRZYJ.size() +
+         p.TORSTC.size() + p.ODJ.size() + p.PRZYJS.size() + p.STCPOCZ.size() +
+         p.STCKONC.size() + p.INFO.size() + p.LADUNEK.size() +
+         p.UWAGIEKSP.size() + p.TYPPOC.size() + p.RODZAJRJ.size() +
+         p.PPSK.size() + p.PTWR.size() + p.JAZDAZ.size() + p.JAZDADO.size() +
+         p.VWYJ.size() + p.TORY.size() + p.DNI.size() + p.POSTOJZAM.size() +
+         p.TYPPOST.size() + p.PP.size() + p.POM.size() + p.POP.size() +
+         p.OPMMAX.size() + p.OPPMAX.size() + p.NUMER_POPRZ.size() +
+         p.ZWLOKA_POPRZ.size() + p.AZN.size() + p.STOPS.size() +
+         p.SYGNWJ.size() + p.ZESTAW.size() + p.PRZEWOZNIK.size();
 }
 
 void WriteTrainLine(const TPociagROZ& POCIAG, srj::RecordWriter& w) {

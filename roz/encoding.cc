@@ -99,22 +99,26 @@ size_t Cp1250ToUtf8(std::string_view text, char* out) {
   char* p = out;
   size_t i = 0;
 #if defined(__SSE2__)
+  // Each step copies a block and moves on by its ASCII bytes, and by one
+  // letter through the table when the block holds one; which of the two is
+  // not asked by a branch. The letter is written in any case (after the
+  // whole block: later bytes take its place).
   while (i + 16 <= size) {
     const __m128i block =
         _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(p), block);
-    const unsigned high = static_cast<unsigned>(_mm_movemask_epi8(block));
-    if (high == 0) {
-      p += 16;
-      i += 16;
-      continue;
-    }
+    const unsigned high =
+        static_cast<unsigned>(_mm_movemask_epi8(block)) | 0x10000u;
     const size_t ascii = static_cast<size_t>(std::countr_zero(high));
+    const size_t letter = size_t{ascii < 16};
     p += ascii;
     i += ascii;
-    const Utf8Form& form = kForms[in[i++]];
+    // The byte read stays within the text: i < size after a letter, and
+    // otherwise the last block byte is read again.
+    const Utf8Form& form = kForms[in[i - 1 + letter]];
     std::memcpy(p, form.bytes, 4);
-    p += form.size;
+    p += form.size & (0 - letter);
+    i += letter;
   }
 #endif
   if constexpr (std::endian::native == std::endian::little) {

@@ -171,8 +171,8 @@ void TokenList::Tokenize(std::string_view line, size_t limit) {
   const size_t n = line.size();
   // Every token but the last is followed by a separator.
   const size_t most = n / 2 + 1 < limit ? n / 2 + 1 : limit;
-  if (tokens_.size() < most) {
-    tokens_.resize(most);
+  if (tokens_.size() < most + kBlockTokens) {
+    tokens_.resize(most + kBlockTokens);
   }
   Token* const first = tokens_.data();
   Token* out = first;
@@ -195,6 +195,23 @@ void TokenList::Tokenize(std::string_view line, size_t limit) {
       p = tail;
     }
     const internal::BlockMasks m = internal::Classify(p);
+    if (m.special == 0) [[likely]] {
+      // Separators only: every one ends a token, which is kept when it is
+      // not empty. The token is written either way, and the count of those
+      // kept checked once for the block (the room has a block's worth of
+      // tokens past the last).
+      for (uint64_t marks = m.separators; marks != 0; marks &= marks - 1) {
+        const size_t c = block + static_cast<size_t>(std::countr_zero(marks));
+        *out = std::string_view(data + b, c - b);
+        out += size_t{c > b};
+        b = c + 1;
+      }
+      if (out >= last) {
+        size_ = most;
+        return;
+      }
+      continue;
+    }
     for (uint64_t marks = m.separators | m.special; marks != 0;
          marks &= marks - 1) {
       const unsigned bit = static_cast<unsigned>(std::countr_zero(marks));

@@ -24,8 +24,11 @@ class TokenList {
 
   size_t size() const { return size_; }
 
-  /// Tokens the list has room for (it never shrinks).
-  size_t capacity() const { return tokens_.size(); }
+  /// Tokens the list has room for (it never shrinks), besides the room
+  /// Tokenize writes past the last token while it splits a block.
+  size_t capacity() const {
+    return tokens_.empty() ? 0 : tokens_.size() - kBlockTokens;
+  }
 
   /// Token \a index. Throws the list index error when the line has fewer.
   std::string_view At(size_t index) const {
@@ -38,8 +41,12 @@ class TokenList {
  private:
   [[noreturn]] static void ThrowIndexError(size_t index);
 
+  // Tokens a block of 64 bytes can end.
+  static constexpr size_t kBlockTokens = 64;
+
   // Room for as many tokens as the longest line so far can hold, or the
-  // limit; the first size_ are those of the current line. The room only
+  // limit, and kBlockTokens more; the first size_ are those of the current
+  // line. The room only
   // grows, so a line costs no allocation.
   std::vector<std::string_view> tokens_;
   size_t size_ = 0;

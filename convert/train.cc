@@ -19,7 +19,7 @@ constexpr int32_t kMaxColour = 0xFFFFFF;
 
 // A flag column is set only by exactly "1". A token has a first byte.
 bool IsOne(std::string_view token) {
-  return (token.size() == 1) & (token[0] == '1');
+  return (unsigned{token.size() == 1} & unsigned{token[0] == '1'}) != 0;
 }
 
 // A maximum speed that reads as an integer once decoded is written as its
@@ -61,22 +61,37 @@ bool IsNone(std::string_view token) {
   std::memcpy(&head, token.data(), 4);
   uint32_t none;
   std::memcpy(&none, "none", 4);
-  return (token.size() == 4) & (head == none);
+  return (unsigned{token.size() == 4} & unsigned{head == none}) != 0;
 }
 
 // Column \a index into \a field: "none" gives the empty value, any other
 // value is taken as the line gives it ("_" become blanks as it is written).
-[[gnu::always_inline]] inline void DECSTR(const roz::TokenList& SL2,
-                                          size_t index, Value& field) {
+template <typename ColumnList>
+[[gnu::always_inline]] inline void DECSTR(const ColumnList& SL2, size_t index,
+                                          Value& field) {
   const std::string_view token = SL2.At(index);
   const size_t keep = size_t{IsNone(token)} - 1;
   field.Refer(token.data(), token.size() & keep);
 }
 
-}  // namespace
+// The columns of a train line by index. Checked, an index the line does
+// not have raises the list index error; a line with all 47 columns needed
+// is read unchecked.
+template <bool kChecked>
+struct Columns {
+  const roz::TokenList& SL2;
+  std::string_view At(size_t index) const {
+    if constexpr (kChecked) {
+      return SL2.At(index);
+    } else {
+      return SL2[index];
+    }
+  }
+  size_t size() const { return SL2.size(); }
+};
 
-void ReadTrain(const roz::TokenList& SL2, TPociagROZ& POCIAG) {
-  TPociagROZ& p = POCIAG;
+template <typename ColumnList>
+void ReadColumns(const ColumnList& SL2, TPociagROZ& p) {
   // Columns in increasing order, so that the first missing or bad column
   // is the one reported. Columns 14, 19, 20 and 22 are not used.
   DECSTR(SL2, 0, p.TORY);
@@ -133,6 +148,17 @@ void ReadTrain(const roz::TokenList& SL2, TPociagROZ& POCIAG) {
     DECSTR(SL2, 48, p.TYPPOST);
   } else {
     p.TYPPOST.clear();
+  }
+}
+
+}  // namespace
+
+void ReadTrain(const roz::TokenList& SL2, TPociagROZ& POCIAG) {
+  TPociagROZ& p = POCIAG;
+  if (SL2.size() >= 47) {
+    ReadColumns(Columns<false>{SL2}, p);
+  } else {
+    ReadColumns(Columns<true>{SL2}, p);
   }
 
   RaiseFirstLetter(p.JAZDAZ);

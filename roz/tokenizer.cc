@@ -6,11 +6,8 @@
 #include <cstring>
 #include <vector>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "common/error.h"
+#include "common/simd.h"
 
 namespace roz {
 
@@ -40,7 +37,7 @@ BlockMasks ClassifyScalar(const char* p) {
   return m;
 }
 
-#if defined(__SSE2__)
+#if MIRTALON_SSE2
 
 namespace {
 
@@ -181,6 +178,13 @@ void TokenList::Tokenize(std::string_view line, size_t limit) {
     size_ = 0;
     return;
   }
+#if defined(MIRTALON_PLAIN_ROUTINES)
+  // The general rules alone, for the fuzzer that holds them against the
+  // blocks.
+  out = TokenizeQuoted(line.substr(0, line.find('\0')), 0, out, last);
+  size_ = static_cast<size_t>(out - first);
+  return;
+#endif
   // Where the current token starts.
   size_t b = 0;
   // Blocks of 64 bytes become two bit masks (separators; quotes and NUL);
@@ -257,7 +261,7 @@ void BlanksToSpacesScalar(char* text, size_t size) {
   }
 }
 
-#if defined(__SSE2__)
+#if MIRTALON_SSE2
 
 void BlanksToSpaces(char* text, size_t size) {
   const __m128i underscore = _mm_set1_epi8('_');

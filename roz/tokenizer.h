@@ -30,6 +30,9 @@ class TokenList {
     return tokens_.empty() ? 0 : tokens_.size() - kBlockTokens;
   }
 
+  /// Token \a index, which must be below size().
+  std::string_view operator[](size_t index) const { return tokens_[index]; }
+
   /// Token \a index. Throws the list index error when the line has fewer.
   std::string_view At(size_t index) const {
     if (index >= size_) [[unlikely]] {

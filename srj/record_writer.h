@@ -26,6 +26,10 @@ namespace internal {
 // Copies \a size bytes from \a from to \a out, reading and writing whole
 // steps of 32 bytes; returns the end of the copy.
 inline char* CopyPadded(char* out, const char* from, size_t size) {
+#if defined(MIRTALON_PLAIN_ROUTINES)
+  std::memcpy(out, from, size);
+  return out + size;
+#endif
   size_t i = 0;
   do {
     std::memcpy(out + i, from + i, 32);

@@ -86,6 +86,31 @@ srj::PaddedText ColourText(int32_t KOLOR, char (&buffer)[kColourRoom]) {
   return {buffer, static_cast<size_t>(p - buffer)};
 }
 
+// The fixed values, each with the room after it that a padded text has.
+constexpr char kZero[srj::kTextSlack + 2] = "0";
+constexpr char kOne[srj::kTextSlack + 2] = "1";
+constexpr char kMinusOne[srj::kTextSlack + 3] = "-1";
+
+constexpr srj::PaddedText Fixed(const char* text, size_t size) {
+  return {text, size};
+}
+
+// \a value when \a condition holds, else the empty value, which PARAM
+// skips: the choice takes no branch.
+srj::PaddedText When(bool condition, srj::PaddedText value) {
+  value.size &= size_t{0} - size_t{condition};
+  return value;
+}
+
+// Whether \a value is exactly \a text (of 1 to 4 bytes). The bytes after a
+// value may be read, so no branch asks for its length first.
+template <size_t N>
+bool IsExactly(const Value& value, const char (&text)[N]) {
+  static_assert(N >= 2 && N <= 5);
+  return (unsigned{value.size() == N - 1} &
+          unsigned{std::memcmp(value.data(), text, N - 1) == 0}) != 0;
+}
+
 // A column or a property value with its marks: the first letter raised,
 // the seconds added. Neither asks a branch.
 void PutValue(srj::RecordWriter& w, const Value& value) {
@@ -133,47 +158,35 @@ void WriteTrainLine(const TPociagROZ& POCIAG, srj::RecordWriter& w) {
   w.PARAM("przewoznik", p.PRZEWOZNIK.padded());
   w.PARAM("uwagieksp", p.UWAGIEKSP.padded());
   w.PARAM("kolor", ColourText(p.KOLOR, colour));
-  if (!p.TABELA) {
-    w.PARAM("wwrj", "0");
-  }
-  if (!p.SEPE) {
-    w.PARAM("wswdr", "0");
-  }
+  w.PARAM("wwrj", When(!p.TABELA, Fixed(kZero, 1)));
+  w.PARAM("wswdr", When(!p.SEPE, Fixed(kZero, 1)));
   w.PARAM("typpoc", p.TYPPOC.padded());
   w.PARAM("rodzajrj", p.RODZAJRJ.padded());
-  // The values compared hold neither "_" nor a blank, so the values are
+  // The values compared with hold neither "_" nor a blank, so values are
   // compared as the line gives them.
   if (p.TYPPOC.view().find("dodatkowy") != std::string_view::npos) {
     w.PARAM("dod", "1");
   }
-  if (p.PP.view() == "0") {
-    w.PARAM("nkrp", "1");
-  }
+  w.PARAM("nkrp", When(IsExactly(p.PP, "0"), Fixed(kOne, 1)));
   w.PARAM("infodod", p.INFO.padded());
   w.PARAM("ladunek", p.LADUNEK.padded());
-  if (p.PTWR.view() == "100") {
-    w.PARAM("twr", "1");
-  }
-  if (p.PPSK.view() == "100") {
-    w.PARAM("psk", "1");
-  }
-  if (p.ROZL) {
-    w.PARAM("rozlicz", "-1");
-  } else {
-    w.PARAM("rozlicz", "0");
-  }
+  const bool twr = IsExactly(p.PTWR, "100");
+  const bool psk = IsExactly(p.PPSK, "100");
+  w.PARAM("twr", When(twr, Fixed(kOne, 1)));
+  w.PARAM("psk", When(psk, Fixed(kOne, 1)));
+  w.PARAM("rozlicz", p.ROZL ? Fixed(kMinusOne, 2) : Fixed(kZero, 1));
   w.PARAM("opistel", p.OPIS.padded());
   w.PARAM("ppur", p.PP.padded());
   w.PARAM("ppop", p.POP.padded());
   w.PARAM("maxop", p.OPPMAX.padded());
   w.PARAM("ppwyp", p.POM.padded());
   w.PARAM("maxwyp", p.OPMMAX.padded());
-  if (p.PTWR.view() != "0" && p.PTWR.view() != "100") {
-    w.PARAM("pptwr", p.PTWR.padded());
-  }
-  if (p.PPSK.view() != "0" && p.PPSK.view() != "100") {
-    w.PARAM("pppsk", p.PPSK.padded());
-  }
+  w.PARAM("pptwr",
+          When((unsigned{!IsExactly(p.PTWR, "0")} & unsigned{!twr}) != 0,
+               p.PTWR.padded()));
+  w.PARAM("pppsk",
+          When((unsigned{!IsExactly(p.PPSK, "0")} & unsigned{!psk}) != 0,
+               p.PPSK.padded()));
   w.PARAM("prior", NumberText(p.HIER, prior));
   w.PARAM("sklad", p.ZESTAW.padded());
   w.PARAM("przejz", p.NUMER_POPRZ.padded());
@@ -196,9 +209,7 @@ void WriteTrainBlock(const TPociagROZ& POCIAG, std::string_view ROZPOST,
     PutValue(w, p.ODJS);
     w.PARAM("toryszl", p.TORY.padded());
     w.PARAM("vwypr", p.VWYJ.padded());
-    if (p.BSZL) {
-      w.PARAM("wypdokm", "1");
-    }
+    w.PARAM("wypdokm", When(p.BSZL, Fixed(kOne, 1)));
     w.EndLine();
   }
 
@@ -210,9 +221,10 @@ void WriteTrainBlock(const TPociagROZ& POCIAG, std::string_view ROZPOST,
   w.PARAM("tor", p.TORSTC.padded());
   w.PARAM("postzam", p.POSTOJZAM.padded());
   w.PARAM("typpost", p.TYPPOST.padded());
-  if (p.AZN.size() > 1 && p.AZN[0] == '-') {
-    w.PARAM("autozn", srj::PaddedText{p.AZN.data() + 1, p.AZN.size() - 1});
-  }
+  // The first byte of a value may be read even when it is empty.
+  w.PARAM("autozn", When((unsigned{p.AZN.size() > 1} &
+                          unsigned{p.AZN.data()[0] == '-'}) != 0,
+                         srj::PaddedText{p.AZN.data() + 1, p.AZN.size() - 1}));
   w.EndLine();
 
   // The station the train goes to: no departure column.

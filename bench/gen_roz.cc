@@ -1,10 +1,10 @@
 // gen_roz: writes a large made-up ROZ timetable for measurements.
 //
 //   gen_roz [--size BYTES] [--trains N] [--encoding cp1250|utf8]
-//           [--seed N] OUTPUT
+//           [--kind normal|filled] [--seed N] OUTPUT
 //
 // BYTES may end in k or M (1024 and 1048576). The default is 1M, Windows-1250,
-// the fixed seed; the same options always give the same bytes.
+// normal trains, the fixed seed; the same options always give the same bytes.
 
 #include <cstdint>
 #include <cstdio>
@@ -40,7 +40,7 @@ bool ParseCount(std::string_view text, uint64_t& value) {
 int Usage() {
   std::fputs(
       "usage: gen_roz [--size BYTES] [--trains N] [--encoding cp1250|utf8] "
-      "[--seed N] OUTPUT\n",
+      "[--kind normal|filled] [--seed N] OUTPUT\n",
       stderr);
   return 2;
 }
@@ -52,6 +52,7 @@ int main(int argc, char** argv) {
   uint64_t trains = 0;
   uint64_t seed = bench::RozGenerator::kDefaultSeed;
   bench::Encoding encoding = bench::Encoding::kCp1250;
+  bench::Kind kind = bench::Kind::kNormal;
   std::string output;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
@@ -76,6 +77,15 @@ int main(int argc, char** argv) {
       } else {
         return Usage();
       }
+    } else if (arg == "--kind" && has_value) {
+      const std::string_view name = argv[++i];
+      if (name == "normal") {
+        kind = bench::Kind::kNormal;
+      } else if (name == "filled") {
+        kind = bench::Kind::kFilled;
+      } else {
+        return Usage();
+      }
     } else if (!arg.empty() && arg[0] != '-' && output.empty()) {
       output = arg;
     } else {
@@ -85,7 +95,7 @@ int main(int argc, char** argv) {
   if (output.empty())
     return Usage();
 
-  bench::RozGenerator generator(encoding, seed);
+  bench::RozGenerator generator(encoding, seed, kind);
   const std::string text = generator.MakeFile(size, trains);
   std::FILE* file = std::fopen(output.c_str(), "wb");
   if (file == nullptr) {

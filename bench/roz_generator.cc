@@ -131,8 +131,8 @@ const T& Pick(const T (&table)[N], size_t index) {
 
 }  // namespace
 
-RozGenerator::RozGenerator(Encoding encoding, uint64_t seed)
-    : encoding_(encoding), state_(seed) {}
+RozGenerator::RozGenerator(Encoding encoding, uint64_t seed, Kind kind)
+    : encoding_(encoding), kind_(kind), state_(seed) {}
 
 // splitmix64: the same bytes on every platform and library, unlike the
 // distributions of <random>.
@@ -221,6 +221,14 @@ void RozGenerator::AppendHeader(std::string& out) {
 }
 
 void RozGenerator::AppendTrain(std::string& out) {
+  if (kind_ == Kind::kFilled) {
+    AppendFilledTrain(out);
+  } else {
+    AppendNormalTrain(out);
+  }
+}
+
+void RozGenerator::AppendNormalTrain(std::string& out) {
   const auto sep = [&] { out.push_back(' '); };
   const auto text_or_none = [&](std::string_view text, unsigned percent) {
     if (Chance(percent)) {

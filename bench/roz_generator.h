@@ -12,6 +12,13 @@ namespace bench {
 /// Byte form of the made-up text: Windows-1250 or UTF-8.
 enum class Encoding { kCp1250, kUtf8 };
 
+/// What the train lines look like: kNormal as the lines of a typical post
+/// (many optional values "none", lines of about 200 bytes); kFilled with
+/// most optional values given: per line 290 +- 10 bytes, 9 +- 1 values
+/// "none", 5 +- 1 values holding "_" and 9 +- 1 Polish letters, spread over
+/// the values at random.
+enum class Kind { kNormal, kFilled };
+
 /// Makes ROZ text: one header line, then train lines of 47 to 49 columns
 /// with Polish station names, categories ending in carrier codes, times of
 /// 5 and 8 bytes, colours, "none" values and "_" blanks. Lines end CR LF.
@@ -19,14 +26,15 @@ enum class Encoding { kCp1250, kUtf8 };
 /// bytes.
 class RozGenerator {
  public:
-  explicit RozGenerator(Encoding encoding, uint64_t seed = kDefaultSeed);
+  explicit RozGenerator(Encoding encoding, uint64_t seed = kDefaultSeed,
+                        Kind kind = Kind::kNormal);
 
   static constexpr uint64_t kDefaultSeed = 20240601;
 
   /// Appends the header line to \a out.
   void AppendHeader(std::string& out);
 
-  /// Appends one train line to \a out.
+  /// Appends one train line of the generator's kind to \a out.
   void AppendTrain(std::string& out);
 
   /// A whole file: the header, then trains until it holds at least
@@ -43,8 +51,12 @@ class RozGenerator {
   void AppendStation(std::string& out, bool lower_first);
   void AppendTime(std::string& out);
   void AppendNumber(uint64_t value, std::string& out) const;
+  void AppendNormalTrain(std::string& out);
+  // Defined in filled_train.cc.
+  void AppendFilledTrain(std::string& out);
 
   Encoding encoding_;
+  Kind kind_;
   uint64_t state_;
   int train_number_ = 10000;
 };

@@ -1,8 +1,15 @@
 #!/usr/bin/env bash
-# Measures the whole program against iconv and cat on made-up timetables,
-# and on files of unusual shapes against a normal timetable of the same
-# size: each pair of commands runs alternately in one run, and the median of
-# the runs is taken.
+# Measures the whole program against iconv on made-up timetables (the
+# generator's normal ones and ones whose optional values are mostly filled,
+# each in both encodings), and on files of unusual shapes against a normal
+# timetable of the same size: each pair of commands runs alternately in one
+# run, and the median of the runs is taken. The converter's save is flushed
+# to the disk, so iconv's output is too: the baseline is
+#   sh -c 'iconv -f ENC -t UTF-8 IN > OUT && sync OUT'
+# The files lie on the disk that holds the build (its file system type is
+# printed). Start-up: the converter on a 10-train file in a folder on tmpfs
+# against a C++ program that only returns, built and linked as the
+# converter is (/bin/true beside them for information).
 #
 #   bench/run.sh           100 MB (10^8 bytes) files, 5 runs of each command
 #   bench/run.sh --small   1 MB files, 3 runs (for CI: reports the figures,
@@ -29,12 +36,17 @@ fi
 
 build="$root/build/bench"
 (cd "$root" && cmake --preset bench >/dev/null)
-cmake --build "$build" -j2 --target gen_roz mirtalon core_bench >/dev/null
+cmake --build "$build" -j2 --target gen_roz mirtalon core_bench empty_program \
+  >/dev/null
 
 gen="$build/bench/gen_roz"
 program="$build/mirtalon"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+empty="$build/bench/empty_program"
+# On the disk of the build, not on a tmpfs: the flushes then cost what they
+# cost a user.
+work=$(mktemp -d "$build/run.XXXXXX")
+shm=$(mktemp -d /dev/shm/mirtalon-bench.XXXXXX 2>/dev/null || mktemp -d)
+trap 'rm -rf "$work" "$shm"' EXIT
 size=100000000
 runs=5
 if [ "$small" -eq 1 ]; then
@@ -93,11 +105,12 @@ longest_line() {
     LC_ALL=C awk '{ n = length($0); if (n > m) m = n } END { print m + 0 }'
 }
 
-# The converter on FILE, alternating with iconv on the same file.
+# The converter on FILE, alternating with iconv on the same file writing
+# its output and flushing it.
 against_iconv() {
   local name=$1 file=$2 from=$3
   pair "once 'mirtalon $name' '$work/console.txt' '$program' '$file'" \
-       "once 'iconv $name' '$work/iconv.out' iconv -f $from -t UTF-8 '$file'"
+       "once 'iconv $name' /dev/null sh -c 'iconv -f $from -t UTF-8 \"\$1\" >\"\$2\" && sync \"\$2\"' sh '$file' '$work/iconv.out'"
   local in_b out_b
   in_b=$(size_of "$file")
   out_b=$(size_of "${file%.roz}.srj")
@@ -108,9 +121,11 @@ against_iconv() {
 }
 
 echo "cores (nproc): $(nproc); load average: $(cut -d' ' -f1-3 /proc/loadavg)"
-echo "generating inputs in $work"
+echo "generating inputs in $work (file system: $(stat -f -c %T "$work"))"
 "$gen" --size "$size" --encoding cp1250 "$work/cp1250.roz"
 "$gen" --size "$size" --encoding utf8 "$work/utf8.roz"
+"$gen" --size "$size" --encoding cp1250 --kind filled "$work/filled_cp1250.roz"
+"$gen" --size "$size" --encoding utf8 --kind filled "$work/filled_utf8.roz"
 
 # The unusual shapes, all ASCII but for the train line of Windows-1250
 # that two of them repeat. (yes ends by SIGPIPE, which is no failure here.)
@@ -129,9 +144,12 @@ yes "$wide" | head -n $(( size / (${#wide} + 1) )) >"$work/wide_lines.roz"
 set -o pipefail
 
 echo
-echo "against iconv (median of $runs, alternating):"
+echo "against iconv, output flushed (median of $runs, alternating):"
 against_iconv cp1250 "$work/cp1250.roz" WINDOWS-1250
 against_iconv utf8 "$work/utf8.roz" UTF-8
+against_iconv filled_cp1250 "$work/filled_cp1250.roz" WINDOWS-1250
+against_iconv filled_utf8 "$work/filled_utf8.roz" UTF-8
+rm -f "$work"/*.srj "$work/iconv.out"
 
 echo
 echo "unusual shapes against the normal Windows-1250 file (median of $runs, alternating):"
@@ -147,23 +165,34 @@ for shape in cp1250 line_ends three_spaces long_line wide_lines; do
   rm -f "${file%.roz}.srj"
 done
 
-# startup COUNT: the program on a 10-train file against /bin/true started
-# the same way, COUNT times in a row each, alternating, median of $runs.
+# starts COUNT PROGRAM ARG: nanoseconds for COUNT starts of PROGRAM ARG in
+# a row.
+starts() {
+  local count=$1 k start
+  shift
+  start=$(now_ns)
+  for ((k = 0; k < count; k++)); do "$@" </dev/null >/dev/null; done
+  echo $(( $(now_ns) - start ))
+}
+
+# startup COUNT: the program on a 10-train file in a folder on tmpfs (a
+# flush costs nothing there, so the start is what is measured) against the
+# program that only returns, COUNT starts in a row each, alternating,
+# median of $runs; /bin/true alongside.
 startup() {
-  local count=$1 file="$work/ten_trains.roz" i k start
-  local -a ps=() ts=()
+  local count=$1 file="$shm/ten_trains.roz" i
+  local -a ps=() es=() ts=()
   "$gen" --trains 10 "$file"
   for ((i = 0; i < runs; i++)); do
-    start=$(now_ns)
-    for ((k = 0; k < count; k++)); do "$program" "$file" </dev/null >/dev/null; done
-    ps+=($(( $(now_ns) - start )))
-    start=$(now_ns)
-    for ((k = 0; k < count; k++)); do /bin/true "$file" </dev/null >/dev/null; done
-    ts+=($(( $(now_ns) - start )))
+    ps+=("$(starts "$count" "$program" "$file")")
+    es+=("$(starts "$count" "$empty" "$file")")
+    ts+=("$(starts "$count" /bin/true "$file")")
   done
-  awk -v p="$(median "${ps[@]}")" -v t="$(median "${ts[@]}")" -v n="$count" 'BEGIN {
-    printf "10-train file: mirtalon %.3f ms, /bin/true %.3f ms per start (%d starts); ratio %.2f\n",
-      p / n / 1e6, t / n / 1e6, n, p / t
+  awk -v p="$(median "${ps[@]}")" -v e="$(median "${es[@]}")" \
+      -v t="$(median "${ts[@]}")" -v n="$count" -v fs="$(stat -f -c %T "$shm")" 'BEGIN {
+    printf "10-train file (%s): mirtalon %.3f ms, empty C++ program %.3f ms per start (%d starts); ratio %.2f\n",
+      fs, p / n / 1e6, e / n / 1e6, n, p / e
+    printf "                 /bin/true %.3f ms per start\n", t / n / 1e6
   }'
 }
 

@@ -4,9 +4,7 @@
 #include <bit>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "common/simd.h"
 
 namespace common {
 
@@ -215,7 +213,7 @@ bool Utf8Check::Add(std::string_view piece) {
   const size_t size = piece.size();
   uint64_t state = state_;
   size_t i = 0;
-#if defined(__SSE2__)
+#if MIRTALON_SSE2
   // Timetables are mostly ASCII: 16 bytes are looked at together, and only
   // their bytes of 0x80 or above go through the automaton. A run of ASCII
   // between them steps it as one space would: it ends a character or fails.

@@ -1,6 +1,7 @@
 // convert/carriers.cc
 #include "convert/carriers.h"
 
+#include <array>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -161,18 +162,60 @@ bool EndsWith(std::string_view text, std::string_view code) {
 
 }  // namespace
 
-void PRZEW(TPociagROZ& POCIAG, std::string_view ASKR, std::string_view ANAZWA) {
-  Value& rodzaj = POCIAG.RODZAJ;
+namespace {
+
+// The names, each in room enough for the bytes a written value may have
+// read after it, so that the record can refer to a name rather than copy
+// it.
+struct PaddedName {
+  char text[80];
+};
+
+constexpr std::array<PaddedName, std::size(kCarriers)> MakePaddedNames() {
+  std::array<PaddedName, std::size(kCarriers)> names{};
+  for (size_t i = 0; i < std::size(kCarriers); ++i) {
+    const std::string_view name = kCarriers[i].name;
+    for (size_t k = 0; k < name.size(); ++k) {
+      names[i].text[k] = name[k];
+    }
+  }
+  return names;
+}
+
+constexpr std::array<PaddedName, std::size(kCarriers)> kPaddedNames =
+    MakePaddedNames();
+
+constexpr bool NamesHaveRoom() {
+  for (const Carrier& carrier : kCarriers) {
+    if (carrier.name.size() + srj::kTextSlack > sizeof(PaddedName::text)) {
+      return false;
+    }
+  }
+  return true;
+}
+static_assert(NamesHaveRoom());
+
+// PRZEW's test and cut: true when \a ASKR was cut off \a rodzaj.
+bool CutCode(Value& rodzaj, std::string_view ASKR) {
   // A code that is not at the end cannot match; this rules out nearly every
   // entry before any search.
-  if (ASKR.empty() || !EndsWith(rodzaj, ASKR)) {
-    return;
+  if (ASKR.empty() || !EndsWith(rodzaj.view(), ASKR)) {
+    return false;
   }
   // Only the first occurrence counts: a code that also stands earlier in
   // the category does not match at its end.
   const size_t p = rodzaj.view().find(ASKR);
-  if (p + ASKR.size() == rodzaj.size()) {
-    rodzaj.Cut(p);
+  if (p + ASKR.size() != rodzaj.size()) {
+    return false;
+  }
+  rodzaj.Cut(p);
+  return true;
+}
+
+}  // namespace
+
+void PRZEW(TPociagROZ& POCIAG, std::string_view ASKR, std::string_view ANAZWA) {
+  if (CutCode(POCIAG.RODZAJ, ASKR)) {
     POCIAG.PRZEWOZNIK = ANAZWA;
   }
 }
@@ -181,17 +224,16 @@ void POPRPRZEW(TPociagROZ& POCIAG) {
   // The same as PRZEW for every entry in table order, visiting only the
   // entries whose code ends with the category's current last byte. A cut
   // changes that byte, so the search goes on from the next entry with the
-  // new one.
-  const Value& rodzaj = POCIAG.RODZAJ;
+  // new one. The name is referred to, not copied.
+  Value& rodzaj = POCIAG.RODZAJ;
   size_t i = 0;
   while (!rodzaj.empty()) {
     i = NextEndingWith(rodzaj.back(), i);
     if (i == std::size(kCarriers)) {
       break;
     }
-    const Carrier& carrier = kCarriers[i];
-    if (EndsWith(rodzaj, carrier.code)) {
-      PRZEW(POCIAG, carrier.code, carrier.name);
+    if (CutCode(rodzaj, kCarriers[i].code)) {
+      POCIAG.PRZEWOZNIK.Refer(kPaddedNames[i].text, kCarriers[i].name.size());
     }
     ++i;
   }

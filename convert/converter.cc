@@ -23,6 +23,13 @@ Converter::Kind Converter::ReadLine(std::string_view line) {
 }
 
 void Converter::ConvertLine(std::string_view line) {
+  padded_line_.assign(line);
+  padded_line_.resize(line.size() + roz::LineReader::kLineSlack);
+  ConvertReadLine(std::string_view(padded_line_.data(), line.size()));
+}
+
+void Converter::ConvertReadLine(std::string_view line) {
+  static_assert(roz::LineReader::kLineSlack >= srj::kTextSlack);
   switch (ReadLine(line)) {
   case Kind::kNone:
     break;
@@ -30,7 +37,7 @@ void Converter::ConvertLine(std::string_view line) {
     WriteHeader(header_, S_, SRJ_);
     break;
   case Kind::kTrain:
-    WriteTrainBlock(POCIAG_, header_.ROZPOST, S_, SRJ_);
+    WriteTrainBlock(POCIAG_, header_.ROZPOST, SRJ_);
     break;
   }
 }
@@ -64,7 +71,7 @@ void Converter::ConvertLines(roz::LineReader& SL) {
       if (SL.provisional()) [[unlikely]] {
         line = SettledLine(SL, line);
       }
-      ConvertLine(line);
+      ConvertReadLine(line);
     } catch (common::AppError& error) {
       // A file that cannot be read fails as a whole, not at a line.
       if (error.kind() != common::kReadError)

@@ -2,6 +2,7 @@
 #ifndef CONVERT_CONVERTER_H_
 #define CONVERT_CONVERTER_H_
 
+#include <string>
 #include <string_view>
 
 #include "convert/header.h"
@@ -33,6 +34,10 @@ class Converter {
   // Splits \a line and reads its record; what it was.
   Kind ReadLine(std::string_view line);
 
+  // ConvertLine for a line followed by LineReader::kLineSlack bytes that
+  // may be read, as the reader hands them out.
+  void ConvertReadLine(std::string_view line);
+
   // The line \a SL handed out last, read under the encoding of the whole
   // file. Until a line holds a byte of 0x80 or above the encoding is left
   // open; a line that fails with a report in plain ASCII fails the same way
@@ -44,6 +49,9 @@ class Converter {
   TPociagROZ POCIAG_;
   srj::PropertyList S_;
   srj::Document SRJ_;
+  // A line given to ConvertLine, with the bytes after it that a line from
+  // the reader has.
+  std::string padded_line_;
 };
 
 }  // namespace convert

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 #include "convert/carriers.h"
@@ -16,15 +17,23 @@ namespace {
 // The largest colour: red + 256 * green + 65536 * blue, each 255.
 constexpr int32_t kMaxColour = 0xFFFFFF;
 
-// A flag column is set only by exactly "1".
-bool IsOne(std::string_view token) { return token == "1"; }
+// A flag column is set only by exactly "1". A token has a first byte.
+bool IsOne(std::string_view token) {
+  return (unsigned{token.size() == 1} & unsigned{token[0] == '1'}) != 0;
+}
 
-// A maximum speed that reads as an integer is written as its absolute value
-// in decimal; anything else is kept as written.
+// A maximum speed that reads as an integer once decoded is written as its
+// absolute value in decimal; anything else is kept as written.
 void NormaliseSpeed(Value& value) {
   int32_t number = 0;
-  if (!TryReadInteger(value, number)) {
-    return;
+  if (!TryReadInteger(value.view(), number)) {
+    // A "_" is no part of an integer, but as a blank it may lead one.
+    if (value.view().find('_') == std::string_view::npos) {
+      return;
+    }
+    if (!TryReadInteger(value.text(), number)) {
+      return;
+    }
   }
   // -2147483648 has no positive 32-bit counterpart and stays negative.
   const int64_t magnitude = number < 0 && number != INT32_MIN
@@ -35,53 +44,54 @@ void NormaliseSpeed(Value& value) {
   value = std::string_view(buffer, static_cast<size_t>(result.ptr - buffer));
 }
 
+// Marked, not changed: the letter is raised as the name is written.
 void RaiseFirstLetter(Value& name) {
-  if (!name.empty() && name[0] >= 'a' && name[0] <= 'z') {
-    const std::span<char> text = name.Own();
-    text[0] = static_cast<char>(text[0] - 'a' + 'A');
-  }
+  // Of an empty value the first byte is still there to read.
+  const auto first = static_cast<unsigned char>(name.data()[0]);
+  name.set_raise_first(!name.empty() && first - unsigned{'a'} < 26u);
 }
 
-// Hours and minutes alone ("07:05") get their seconds.
-void CompleteTime(Value& time) {
-  if (time.size() == 5) {
-    char full[8];
-    std::memcpy(full, time.data(), 5);
-    std::memcpy(full + 5, ":00", 3);
-    time = std::string_view(full, sizeof full);
-  }
+// Hours and minutes alone ("07:05") get their seconds as they are written.
+void CompleteTime(Value& time) { time.set_seconds(time.size() == 5); }
+
+// True for exactly "none". Four bytes are read from the token whatever its
+// length (the line has bytes after it), so that no branch asks.
+bool IsNone(std::string_view token) {
+  uint32_t head;
+  std::memcpy(&head, token.data(), 4);
+  uint32_t none;
+  std::memcpy(&none, "none", 4);
+  return (unsigned{token.size() == 4} & unsigned{head == none}) != 0;
 }
 
-// Kept out of line so that the common path saves no registers.
-// \a token holds a "_", so it is not "none": it is copied and its "_"
-// become spaces in place.
-[[gnu::noinline]] void DecodeOwn(std::string_view token, Value& field) {
-  field = token;
-  for (char& ch : field.Own()) {
-    ch = ch == '_' ? ' ' : ch;
-  }
+// Column \a index into \a field: "none" gives the empty value, any other
+// value is taken as the line gives it ("_" become blanks as it is written).
+template <typename ColumnList>
+[[gnu::always_inline]] inline void DECSTR(const ColumnList& SL2, size_t index,
+                                          Value& field) {
+  const std::string_view token = SL2.At(index);
+  const size_t keep = size_t{IsNone(token)} - 1;
+  field.Refer(token.data(), token.size() & keep);
 }
 
-// Decodes column \a index into \a field. A value with no "_" that is not
-// "none" reads as written: the field refers to the token. Only the others
-// are decoded into the field's own storage. Inlined: it runs for nearly
-// every column of every train line.
-[[gnu::always_inline]] inline void DECSTR(const roz::TokenList& SL2,
-                                          size_t index, Value& field) {
-  const roz::TokenList::Token& token = SL2.TokenAt(index);
-  if (token.has_underscore) {
-    DecodeOwn(token.text, field);
-  } else if (token.text == "none") {
-    field.clear();
-  } else {
-    field.Refer(token.text);
+// The columns of a train line by index. Checked, an index the line does
+// not have raises the list index error; a line with all 47 columns needed
+// is read unchecked.
+template <bool kChecked>
+struct Columns {
+  const roz::TokenList& SL2;
+  std::string_view At(size_t index) const {
+    if constexpr (kChecked) {
+      return SL2.At(index);
+    } else {
+      return SL2[index];
+    }
   }
-}
+  size_t size() const { return SL2.size(); }
+};
 
-}  // namespace
-
-void ReadTrain(const roz::TokenList& SL2, TPociagROZ& POCIAG) {
-  TPociagROZ& p = POCIAG;
+template <typename ColumnList>
+void ReadColumns(const ColumnList& SL2, TPociagROZ& p) {
   // Columns in increasing order, so that the first missing or bad column
   // is the one reported. Columns 14, 19, 20 and 22 are not used.
   DECSTR(SL2, 0, p.TORY);
@@ -139,6 +149,17 @@ void ReadTrain(const roz::TokenList& SL2, TPociagROZ& POCIAG) {
   } else {
     p.TYPPOST.clear();
   }
+}
+
+}  // namespace
+
+void ReadTrain(const roz::TokenList& SL2, TPociagROZ& POCIAG) {
+  TPociagROZ& p = POCIAG;
+  if (SL2.size() >= 47) {
+    ReadColumns(Columns<false>{SL2}, p);
+  } else {
+    ReadColumns(Columns<true>{SL2}, p);
+  }
 
   RaiseFirstLetter(p.JAZDAZ);
   RaiseFirstLetter(p.JAZDADO);
@@ -151,6 +172,24 @@ void ReadTrain(const roz::TokenList& SL2, TPociagROZ& POCIAG) {
   if (p.KOLOR < 0 || p.KOLOR > kMaxColour) {
     p.KOLOR = 0;
   }
+}
+
+}  // namespace convert
+
+namespace convert {
+
+std::string Value::text() const {
+  std::string text(view());
+  for (char& ch : text) {
+    ch = ch == '_' ? ' ' : ch;
+  }
+  if (raise_first_) {
+    text[0] = static_cast<char>(text[0] - 'a' + 'A');
+  }
+  if (seconds_) {
+    text.append(":00");
+  }
+  return text;
 }
 
 }  // namespace convert

@@ -4,19 +4,24 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <span>
 #include <string>
 #include <string_view>
 
 #include "roz/tokenizer.h"
+#include "srj/record_writer.h"
 
 namespace convert {
 
-/// A text field of a train record. A value that reads as written is a view
-/// into the train line it came from, so no copy is made; a decoded or
-/// changed value is held in the field's own storage. A view stays valid
-/// only as long as that line: a record is written out before the next line
-/// is read.
+/// A text field of a train record, as the line gives it: every "_" in it
+/// stands for a blank and becomes a space when the value is written (the
+/// rest of DECSTR, "none" to empty, is done when the field is read). Two
+/// changes the record makes are kept as marks and made when the value is
+/// written, too: seconds ":00" added to a time, the first letter raised.
+///
+/// A value read from a line is a view into that line; a value set by the
+/// program is held in the field's own storage. Either is followed by
+/// srj::kTextSlack bytes that may be read, so that it is copied out in
+/// whole steps: a line whose record is written must have them after it.
 class Value {
  public:
   Value() = default;
@@ -28,58 +33,78 @@ class Value {
     } else {
       Refer(other.view());
     }
+    seconds_ = other.seconds_;
+    raise_first_ = other.raise_first_;
     return *this;
   }
 
-  /// Stores a copy of \a text.
+  /// Stores a copy of \a text, without marks.
   Value& operator=(std::string_view text) {
+    const size_t n = text.size();
     storage_.assign(text);
-    view_ = storage_;
+    storage_.resize(n + srj::kTextSlack);
+    data_ = storage_.data();
+    size_ = n;
     owned_ = true;
+    seconds_ = false;
+    raise_first_ = false;
     return *this;
   }
 
   void assign(std::string_view text) { *this = text; }
 
-  /// Refers to \a text, which must outlive the use of this value.
-  void Refer(std::string_view text) {
-    view_ = text;
+  /// Refers to \a size bytes at \a data, which must outlive the use of
+  /// this value; clears the marks.
+  void Refer(const char* data, size_t size) {
+    data_ = data;
+    size_ = size;
     owned_ = false;
+    seconds_ = false;
+    raise_first_ = false;
   }
+  void Refer(std::string_view text) { Refer(text.data(), text.size()); }
 
-  /// Makes the value its own copy and returns its bytes for changing in
-  /// place. A view is copied, so the line it refers to must still be there.
-  std::span<char> Own() {
-    if (!owned_) {
-      *this = view_;
-    }
-    return std::span<char>(storage_.data(), view_.size());
-  }
+  /// The bytes as the line gives them: "_" not yet a blank, no marks.
+  std::string_view view() const { return std::string_view(data_, size_); }
 
-  // The view is kept on the storage while the value is its own, so that
-  // reading a value never asks which of the two holds it.
-  std::string_view view() const { return view_; }
-  operator std::string_view() const { return view_; }
+  /// The value as it is written.
+  std::string text() const;
 
-  const char* data() const { return view_.data(); }
-  bool empty() const { return view_.empty(); }
-  size_t size() const { return view_.size(); }
-  char operator[](size_t i) const { return view_[i]; }
-  char back() const { return view_.back(); }
+  srj::PaddedText padded() const { return {data_, size_}; }
 
-  void clear() { Refer(std::string_view()); }
+  const char* data() const { return data_; }
+  bool empty() const { return size_ == 0; }
+  size_t size() const { return size_; }
+  char operator[](size_t i) const { return data_[i]; }
+  char back() const { return data_[size_ - 1]; }
+
+  void clear() { Refer(kNothing, 0); }
 
   /// Keeps the first \a size bytes.
-  void Cut(size_t size) { view_ = view_.substr(0, size); }
+  void Cut(size_t size) { size_ = size; }
+
+  /// ":00" is added when written.
+  bool seconds() const { return seconds_; }
+  void set_seconds(bool seconds) { seconds_ = seconds; }
+
+  /// The first byte (a letter "a" to "z") is raised when written.
+  bool raise_first() const { return raise_first_; }
+  void set_raise_first(bool raise) { raise_first_ = raise; }
 
   friend bool operator==(const Value& a, std::string_view b) {
-    return a.view_ == b;
+    return a.text() == b;
   }
 
  private:
-  std::string_view view_;
+  // The empty value, with room to be read as any other value.
+  static constexpr char kNothing[srj::kTextSlack] = {};
+
+  const char* data_ = kNothing;
+  size_t size_ = 0;
   std::string storage_;
   bool owned_ = false;
+  bool seconds_ = false;
+  bool raise_first_ = false;
 };
 
 /// One train as a ROZ train line gives it. One record serves the whole run;
@@ -139,9 +164,11 @@ struct TPociagROZ {
 inline constexpr size_t kTrainColumns = 49;
 
 /// Fills \a POCIAG from the tokens of a train line, in column order, then
-/// raises first letters, completes times, resolves the carrier and checks
-/// the colour range. Throws the list index error for a missing column and
-/// the convert error for a bad integer, whichever comes first.
+/// marks first letters to raise and times to complete, resolves the carrier
+/// and checks the colour range. Throws the list index error for a missing
+/// column and the convert error for a bad integer, whichever comes first.
+/// The line of \a SL2 must be followed by roz::LineReader::kLineSlack bytes
+/// that may be read, as a line from the reader is.
 void ReadTrain(const roz::TokenList& SL2, TPociagROZ& POCIAG);
 
 }  // namespace convert

@@ -10,9 +10,10 @@
 namespace convert {
 
 /// Appends the "pociag" line, the from-station, post and to-station lines
-/// and an empty line for \a POCIAG at post \a ROZPOST.
+/// and an empty line for \a POCIAG at post \a ROZPOST (decoded: it holds
+/// no "_"). The values of \a POCIAG are written as Value says.
 void WriteTrainBlock(const TPociagROZ& POCIAG, std::string_view ROZPOST,
-                     srj::PropertyList& S, srj::Document& SRJ);
+                     srj::Document& SRJ);
 
 }  // namespace convert
 

@@ -1,8 +1,9 @@
 // fuzz_convert: arbitrary file bytes through reading and the whole
 // conversion. The only outcomes allowed are an SRJ text or one of the
 // converter's errors; the text must also hold the properties checked below,
-// and the file handed to the reader in pieces of a size the first byte
-// chooses must give exactly what it gives in one piece.
+// the file handed to the reader in pieces of a size the first byte chooses
+// must give exactly what it gives in one piece, and the converter built
+// with the plain twins of its fast routines must give exactly the same.
 
 #include <cstddef>
 #include <cstdint>
@@ -14,33 +15,9 @@
 #include <utility>
 
 #include "common/error.h"
-#include "files/input_file.h"
-#include "convert/converter.h"
-#include "roz/line_reader.h"
+#include "fuzz/conversion.h"
 
 namespace {
-
-struct Outcome {
-  bool converted = false;
-  std::string text;  // the document, or "kind: message" of the error
-  int64_t input_line = 0;
-};
-
-Outcome Convert(std::string bytes, size_t piece_size) {
-  Outcome outcome;
-  try {
-    roz::LineReader lines(
-        std::make_unique<files::MemorySource>(std::move(bytes), piece_size));
-    convert::Converter converter;
-    converter.ConvertLines(lines);
-    outcome.converted = true;
-    outcome.text = converter.document().text();
-  } catch (const common::AppError& error) {
-    outcome.text = error.kind() + ": " + error.what();
-    outcome.input_line = error.input_line();
-  }
-  return outcome;
-}
 
 // Written here apart from the converter's own check, so that a fault there
 // cannot hide itself: shortest forms only, no surrogates, at most U+10FFFF.
@@ -139,12 +116,17 @@ void CheckDocument(std::string_view text) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string bytes(reinterpret_cast<const char*>(data), size);
   const size_t piece_size = size == 0 ? 1 : 1 + data[0] % 64;
-  const Outcome first = Convert(bytes, SIZE_MAX);
-  const Outcome second = Convert(bytes, piece_size);
+  const Outcome first = ConvertWithFastRoutines(bytes, SIZE_MAX);
+  const Outcome second = ConvertWithFastRoutines(bytes, piece_size);
   if (first.converted != second.converted || first.text != second.text ||
       first.input_line != second.input_line) {
     Fail("the conversion in pieces differs from the one in one piece",
          first.text);
+  }
+  const Outcome plain = ConvertWithPlainRoutines(bytes, piece_size);
+  if (first.converted != plain.converted || first.text != plain.text ||
+      first.input_line != plain.input_line) {
+    Fail("the plain routines give another conversion", first.text);
   }
   if (first.converted) {
     CheckDocument(first.text);

@@ -4,9 +4,7 @@
 #include <bit>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "common/simd.h"
 
 namespace roz {
 
@@ -65,7 +63,9 @@ constexpr std::array<Utf8Form, 256> MakeForms() {
 
 constexpr std::array<Utf8Form, 256> kForms = MakeForms();
 
+#if !defined(MIRTALON_PLAIN_ROUTINES)
 constexpr uint64_t kHighBits = 0x8080808080808080ULL;
+#endif
 
 }  // namespace
 
@@ -89,6 +89,14 @@ size_t Cp1250ToUtf8Scalar(std::string_view text, char* out) {
   return static_cast<size_t>(p - out);
 }
 
+#if defined(MIRTALON_PLAIN_ROUTINES)
+
+size_t Cp1250ToUtf8(std::string_view text, char* out) {
+  return Cp1250ToUtf8Scalar(text, out);
+}
+
+#else
+
 size_t Cp1250ToUtf8(std::string_view text, char* out) {
   const auto* in = reinterpret_cast<const unsigned char*>(text.data());
   const size_t size = text.size();
@@ -98,23 +106,27 @@ size_t Cp1250ToUtf8(std::string_view text, char* out) {
   // of the caller: a block is written only where a block of input is left.
   char* p = out;
   size_t i = 0;
-#if defined(__SSE2__)
+#if MIRTALON_SSE2
+  // Each step copies a block and moves on by its ASCII bytes, and by one
+  // letter through the table when the block holds one; which of the two is
+  // not asked by a branch. The letter is written in any case (after the
+  // whole block: later bytes take its place).
   while (i + 16 <= size) {
     const __m128i block =
         _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(p), block);
-    const unsigned high = static_cast<unsigned>(_mm_movemask_epi8(block));
-    if (high == 0) {
-      p += 16;
-      i += 16;
-      continue;
-    }
+    const unsigned high =
+        static_cast<unsigned>(_mm_movemask_epi8(block)) | 0x10000u;
     const size_t ascii = static_cast<size_t>(std::countr_zero(high));
+    const size_t letter = size_t{ascii < 16};
     p += ascii;
     i += ascii;
-    const Utf8Form& form = kForms[in[i++]];
+    // The byte read stays within the text: i < size after a letter, and
+    // otherwise the last block byte is read again.
+    const Utf8Form& form = kForms[in[i - 1 + letter]];
     std::memcpy(p, form.bytes, 4);
-    p += form.size;
+    p += form.size & (0 - letter);
+    i += letter;
   }
 #endif
   if constexpr (std::endian::native == std::endian::little) {
@@ -139,5 +151,7 @@ size_t Cp1250ToUtf8(std::string_view text, char* out) {
   const std::string_view rest(text.data() + i, size - i);
   return static_cast<size_t>(p - out) + Cp1250ToUtf8Scalar(rest, p);
 }
+
+#endif
 
 }  // namespace roz

@@ -51,7 +51,8 @@ size_t LineReader::ReadSource(char* data, size_t size) {
 
 void LineReader::Grow() {
   const size_t capacity = capacity_ == 0 ? kPieceSize : 2 * capacity_;
-  char* const grown = static_cast<char*>(std::realloc(buffer_.get(), capacity));
+  char* const grown =
+      static_cast<char*>(std::realloc(buffer_.get(), capacity + kLineSlack));
   if (grown == nullptr) {
     throw std::bad_alloc();
   }
@@ -329,7 +330,8 @@ std::string_view LineReader::Decode(std::string_view raw) {
     room = raw.size() + 2 * high + 4;
     if (room > converted_capacity_) {
       converted_capacity_ = room < 4096 ? 4096 : room;
-      converted_ = std::make_unique_for_overwrite<char[]>(converted_capacity_);
+      converted_ = std::make_unique_for_overwrite<char[]>(converted_capacity_ +
+                                                          kLineSlack);
     }
   }
   return std::string_view(converted_.get(),

@@ -39,6 +39,10 @@ class LineReader {
   /// Bytes asked of the file at a time.
   static constexpr size_t kPieceSize = size_t{1} << 20;
 
+  /// Bytes after every line handed out that may be read (what they hold is
+  /// not said): the converter copies values in whole steps.
+  static constexpr size_t kLineSlack = 32;
+
   /// Opens the file at \a path. Throws the open error when it cannot be
   /// opened.
   explicit LineReader(const std::string& path);

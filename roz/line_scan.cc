@@ -3,9 +3,7 @@
 
 #include <bit>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "common/simd.h"
 
 namespace roz {
 
@@ -51,7 +49,7 @@ BlankRun SkipBlankScalar(const char* s, size_t size) {
   return run;
 }
 
-#if defined(__SSE2__)
+#if MIRTALON_SSE2
 
 namespace {
 

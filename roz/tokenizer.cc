@@ -6,11 +6,8 @@
 #include <cstring>
 #include <vector>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "common/error.h"
+#include "common/simd.h"
 
 namespace roz {
 
@@ -27,7 +24,7 @@ bool IsQuote(char c) { return c == '"' || c == '\''; }
 namespace internal {
 
 BlockMasks ClassifyScalar(const char* p) {
-  BlockMasks m{0, 0, 0};
+  BlockMasks m{0, 0};
   for (unsigned i = 0; i < 64; ++i) {
     const uint64_t bit = uint64_t{1} << i;
     const char ch = p[i];
@@ -35,14 +32,12 @@ BlockMasks ClassifyScalar(const char* p) {
       m.separators |= bit;
     } else if (IsQuote(ch) || ch == '\0') {
       m.special |= bit;
-    } else if (ch == '_') {
-      m.underscores |= bit;
     }
   }
   return m;
 }
 
-#if defined(__SSE2__)
+#if MIRTALON_SSE2
 
 namespace {
 
@@ -54,8 +49,7 @@ namespace {
   const __m128i quote = _mm_set1_epi8('"');
   const __m128i apostrophe = _mm_set1_epi8('\'');
   const __m128i nul = _mm_setzero_si128();
-  const __m128i underscore = _mm_set1_epi8('_');
-  BlockMasks m{0, 0, 0};
+  BlockMasks m{0, 0};
   for (int i = 0; i < 4; ++i) {
     const __m128i v =
         _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
@@ -70,9 +64,6 @@ namespace {
                     << shift;
     m.special |= uint64_t{static_cast<uint16_t>(_mm_movemask_epi8(special))}
                  << shift;
-    m.underscores |= uint64_t{static_cast<uint16_t>(
-                         _mm_movemask_epi8(_mm_cmpeq_epi8(v, underscore)))}
-                     << shift;
   }
   return m;
 }
@@ -80,18 +71,16 @@ namespace {
 }  // namespace
 
 // Quotes, NUL, CR and LF are rare in a line: the block is first classified
-// by its spaces and "_" only, and all at once looked at for those bytes
+// by its spaces only, and all at once looked at for those bytes
 // (every byte below 0x0E counts, a tab among them); only a block that holds
 // one is classified again in full.
 BlockMasks Classify(const char* p) {
   const __m128i space = _mm_set1_epi8(' ');
-  const __m128i underscore = _mm_set1_epi8('_');
   const __m128i quote = _mm_set1_epi8('"');
   const __m128i apostrophe = _mm_set1_epi8('\'');
   const __m128i below = _mm_set1_epi8(0x0D);
   __m128i rare = _mm_setzero_si128();
   uint64_t separators = 0;
-  uint64_t underscores = 0;
   for (int i = 0; i < 4; ++i) {
     const __m128i v =
         _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
@@ -103,14 +92,11 @@ BlockMasks Classify(const char* p) {
     separators |= uint64_t{static_cast<uint16_t>(
                       _mm_movemask_epi8(_mm_cmpeq_epi8(v, space)))}
                   << shift;
-    underscores |= uint64_t{static_cast<uint16_t>(
-                       _mm_movemask_epi8(_mm_cmpeq_epi8(v, underscore)))}
-                   << shift;
   }
   if (_mm_movemask_epi8(rare) != 0) [[unlikely]] {
     return ClassifyRare(p);
   }
-  return BlockMasks{separators, 0, underscores};
+  return BlockMasks{separators, 0};
 }
 
 #else
@@ -123,20 +109,19 @@ BlockMasks Classify(const char* p) { return ClassifyScalar(p); }
 
 namespace {
 
-// Appends token [b, e) of \a line at \a out, looking for a "_" in it.
-TokenList::Token* PutToken(std::string_view line, size_t b, size_t e,
-                           TokenList::Token* out) {
-  const std::string_view text = line.substr(b, e - b);
-  *out = {text, text.find('_') != std::string_view::npos};
+using Token = std::string_view;
+
+// Appends token [b, e) of \a line at \a out.
+Token* PutToken(std::string_view line, size_t b, size_t e, Token* out) {
+  *out = line.substr(b, e - b);
   return out + 1;
 }
 
 // The general rules, for a line with quotes: \a line is already cut at its
 // first NUL and \a b is where a token may start outside any quote. Writes
 // the tokens from \a out on; returns the end of them.
-TokenList::Token* TokenizeQuoted(std::string_view line, size_t b,
-                                 TokenList::Token* out,
-                                 TokenList::Token* const last) {
+Token* TokenizeQuoted(std::string_view line, size_t b, Token* out,
+                      Token* const last) {
   const size_t n = line.size();
   size_t c = b;
   char quote = 0;
@@ -183,8 +168,8 @@ void TokenList::Tokenize(std::string_view line, size_t limit) {
   const size_t n = line.size();
   // Every token but the last is followed by a separator.
   const size_t most = n / 2 + 1 < limit ? n / 2 + 1 : limit;
-  if (tokens_.size() < most) {
-    tokens_.resize(most);
+  if (tokens_.size() < most + kBlockTokens) {
+    tokens_.resize(most + kBlockTokens);
   }
   Token* const first = tokens_.data();
   Token* out = first;
@@ -193,11 +178,17 @@ void TokenList::Tokenize(std::string_view line, size_t limit) {
     size_ = 0;
     return;
   }
-  // Where the current token starts, and whether it holds a "_" so far.
+#if defined(MIRTALON_PLAIN_ROUTINES)
+  // The general rules alone, for the fuzzer that holds them against the
+  // blocks.
+  out = TokenizeQuoted(line.substr(0, line.find('\0')), 0, out, last);
+  size_ = static_cast<size_t>(out - first);
+  return;
+#endif
+  // Where the current token starts.
   size_t b = 0;
-  bool underscore = false;
-  // Blocks of 64 bytes become three bit masks (separators; quotes and NUL;
-  // "_"); the set bits of the first two are walked in order.
+  // Blocks of 64 bytes become two bit masks (separators; quotes and NUL);
+  // their set bits are walked in order.
   for (size_t block = 0; block < n; block += 64) {
     const char* p = data + block;
     char tail[64];
@@ -208,26 +199,40 @@ void TokenList::Tokenize(std::string_view line, size_t limit) {
       p = tail;
     }
     const internal::BlockMasks m = internal::Classify(p);
-    for (uint64_t marks = m.separators | m.special | m.underscores; marks != 0;
+    if (m.special == 0) [[likely]] {
+      // Separators only: every one ends a token, which is kept when it is
+      // not empty. The token is written either way, and the count of those
+      // kept checked once for the block (the room has a block's worth of
+      // tokens past the last).
+      for (uint64_t marks = m.separators; marks != 0; marks &= marks - 1) {
+        const size_t c = block + static_cast<size_t>(std::countr_zero(marks));
+        *out = std::string_view(data + b, c - b);
+        out += size_t{c > b};
+        b = c + 1;
+      }
+      if (out >= last) {
+        size_ = most;
+        return;
+      }
+      continue;
+    }
+    for (uint64_t marks = m.separators | m.special; marks != 0;
          marks &= marks - 1) {
       const unsigned bit = static_cast<unsigned>(std::countr_zero(marks));
       const size_t c = block + bit;
       if (((m.separators >> bit) & 1) != 0) {
         if (c > b) {
-          *out++ = {std::string_view(data + b, c - b), underscore};
+          *out++ = std::string_view(data + b, c - b);
           if (out == last) {
             size_ = most;
             return;
           }
         }
         b = c + 1;
-        underscore = false;
-      } else if (((m.underscores >> bit) & 1) != 0) {
-        underscore = true;
       } else if (data[c] == '\0') {
         // The line ends at its first NUL, as a NUL-terminated text would.
         if (c > b) {
-          *out++ = {std::string_view(data + b, c - b), underscore};
+          *out++ = std::string_view(data + b, c - b);
         }
         size_ = static_cast<size_t>(out - first);
         return;
@@ -241,7 +246,7 @@ void TokenList::Tokenize(std::string_view line, size_t limit) {
     }
   }
   if (n > b) {
-    *out++ = {std::string_view(data + b, n - b), underscore};
+    *out++ = std::string_view(data + b, n - b);
   }
   size_ = static_cast<size_t>(out - first);
 }
@@ -249,6 +254,34 @@ void TokenList::Tokenize(std::string_view line, size_t limit) {
 void TokenList::ThrowIndexError(size_t index) {
   common::ThrowListIndexError(static_cast<int64_t>(index));
 }
+
+void BlanksToSpacesScalar(char* text, size_t size) {
+  for (size_t i = 0; i < size; ++i) {
+    text[i] = text[i] == '_' ? ' ' : text[i];
+  }
+}
+
+#if MIRTALON_SSE2
+
+void BlanksToSpaces(char* text, size_t size) {
+  const __m128i underscore = _mm_set1_epi8('_');
+  // "_" and the space differ in these bits only.
+  const __m128i difference = _mm_set1_epi8('_' ^ ' ');
+  for (size_t i = 0; i < size; i += 16) {
+    __m128i* const p = reinterpret_cast<__m128i*>(text + i);
+    const __m128i v = _mm_loadu_si128(p);
+    const __m128i is_blank = _mm_cmpeq_epi8(v, underscore);
+    _mm_storeu_si128(p, _mm_xor_si128(v, _mm_and_si128(is_blank, difference)));
+  }
+}
+
+#else
+
+void BlanksToSpaces(char* text, size_t size) {
+  BlanksToSpacesScalar(text, size);
+}
+
+#endif
 
 void DECSTR(std::string_view ASTR, std::string& out) {
   if (ASTR == "none") {

@@ -22,36 +22,36 @@ class TokenList {
   /// looked at.
   void Tokenize(std::string_view line, size_t limit = SIZE_MAX);
 
-  /// One value and whether it holds a "_" (when not, it needs no decoding
-  /// but for "none").
-  struct Token {
-    std::string_view text;
-    bool has_underscore = false;
-  };
-
   size_t size() const { return size_; }
 
-  /// Tokens the list has room for (it never shrinks).
-  size_t capacity() const { return tokens_.size(); }
+  /// Tokens the list has room for (it never shrinks), besides the room
+  /// Tokenize writes past the last token while it splits a block.
+  size_t capacity() const {
+    return tokens_.empty() ? 0 : tokens_.size() - kBlockTokens;
+  }
+
+  /// Token \a index, which must be below size().
+  std::string_view operator[](size_t index) const { return tokens_[index]; }
 
   /// Token \a index. Throws the list index error when the line has fewer.
-  const Token& TokenAt(size_t index) const {
+  std::string_view At(size_t index) const {
     if (index >= size_) [[unlikely]] {
       ThrowIndexError(index);
     }
     return tokens_[index];
   }
 
-  /// The text of token \a index; throws as TokenAt does.
-  std::string_view At(size_t index) const { return TokenAt(index).text; }
-
  private:
   [[noreturn]] static void ThrowIndexError(size_t index);
 
+  // Tokens a block of 64 bytes can end.
+  static constexpr size_t kBlockTokens = 64;
+
   // Room for as many tokens as the longest line so far can hold, or the
-  // limit; the first size_ are those of the current line. The room only
+  // limit, and kBlockTokens more; the first size_ are those of the current
+  // line. The room only
   // grows, so a line costs no allocation.
-  std::vector<Token> tokens_;
+  std::vector<std::string_view> tokens_;
   size_t size_ = 0;
 };
 
@@ -59,9 +59,8 @@ namespace internal {
 
 /// Bit i of each mask stands for byte i of a block of 64.
 struct BlockMasks {
-  uint64_t separators;   // space, CR, LF
-  uint64_t special;      // both quotes and NUL
-  uint64_t underscores;  // "_"
+  uint64_t separators;  // space, CR, LF
+  uint64_t special;     // both quotes and NUL
 };
 
 /// The masks of the 64 bytes at \a p, 16 at a time where SSE2 is there.
@@ -71,6 +70,16 @@ BlockMasks Classify(const char* p);
 BlockMasks ClassifyScalar(const char* p);
 
 }  // namespace internal
+
+/// The other half of DECSTR for text written out: every "_" of the \a size
+/// bytes at \a text becomes a space. It works in whole steps of 16 bytes,
+/// so the bytes after the text up to the next multiple of 16 are read and
+/// rewritten too ("_" among them made spaces): they must be the caller's.
+void BlanksToSpaces(char* text, size_t size);
+
+/// The same a byte at a time, exactly \a size bytes; the tests hold the two
+/// against each other.
+void BlanksToSpacesScalar(char* text, size_t size);
 
 /// Decodes one ROZ value into \a out (replacing it): exactly "none" gives
 /// the empty value; every "_" becomes a space.

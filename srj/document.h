@@ -95,6 +95,29 @@ class Document {
   /// Hands what is left to the file given to StreamTo.
   void Flush();
 
+  /// Room past the bytes asked of BeginWrite that a writer may fill with
+  /// bytes it does not keep.
+  static constexpr size_t kWriteSlack = 64;
+
+  /// Where the next bytes go, with room for \a most bytes and kWriteSlack
+  /// more. Valid until EndWrite or another change of the document.
+  char* BeginWrite(size_t most) {
+    if (size_ + most + kWriteSlack > capacity_) {
+      Grow(size_ + most + kWriteSlack);
+    }
+    return data_.get() + size_;
+  }
+
+  /// Keeps the bytes written from BeginWrite up to \a end, which hold
+  /// \a lines whole lines.
+  void EndWrite(const char* end, size_t lines) {
+    size_ = static_cast<size_t>(end - data_.get());
+    line_count_ += lines;
+    if (file_ != nullptr && size_ >= kPieceSize) {
+      Flush();
+    }
+  }
+
   /// Makes room for about \a bytes of text, so that a large document does
   /// not move while it grows.
   void Reserve(size_t bytes) {

@@ -76,7 +76,7 @@ class TrainBlockTest : public ::testing::Test {
   std::string Block(const TPociagROZ& train,
                     std::string_view post = "Posterunek") {
     const size_t before = SRJ_.text().size();
-    WriteTrainBlock(train, post, S_, SRJ_);
+    WriteTrainBlock(train, post, SRJ_);
     return std::string(SRJ_.text().substr(before));
   }
 
@@ -86,7 +86,6 @@ class TrainBlockTest : public ::testing::Test {
     return block.substr(0, block.find("\r\n"));
   }
 
-  srj::PropertyList S_;
   srj::Document SRJ_;
 };
 

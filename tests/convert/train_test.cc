@@ -7,6 +7,7 @@
 #include <string>
 
 #include "common/error.h"
+#include "roz/line_reader.h"
 #include "roz/tokenizer.h"
 #include "tests/convert/train_line.h"
 
@@ -19,8 +20,10 @@ class TrainTest : public ::testing::Test {
   // Reads \a line; returns "kind: message" of the error raised, or
   // "no error".
   std::string Read(const TrainLine& line) {
-    text_ = line.Text();
-    tokens_.Tokenize(text_);
+    // The line with the bytes after it that a line from the reader has.
+    const std::string text = line.Text();
+    text_ = text + std::string(roz::LineReader::kLineSlack, '\0');
+    tokens_.Tokenize(std::string_view(text_).substr(0, text.size()));
     try {
       ReadTrain(tokens_, train_);
     } catch (const common::AppError& e) {

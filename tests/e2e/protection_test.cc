@@ -11,6 +11,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <regex>
 #include <string>
@@ -398,8 +399,19 @@ TEST_F(ProtectionTest, FlushOrder) {
   WriteFile("plan.srj", kOld);
   RunOptions options;
   const std::string log = Path("strace.log");
-  options.prefix = {"strace", "-f", "-o",
-                    log,      "-e", "trace=fsync,linkat,renameat,renameat2"};
+  // LeakSanitizer cannot run under ptrace: a sanitizer build is traced
+  // with it off.
+  const char* asan = std::getenv("ASAN_OPTIONS");
+  options.prefix = {"env",
+                    std::string("ASAN_OPTIONS=") +
+                        (asan != nullptr ? std::string(asan) + ":" : "") +
+                        "detect_leaks=0",
+                    "strace",
+                    "-f",
+                    "-o",
+                    log,
+                    "-e",
+                    "trace=fsync,linkat,renameat,renameat2"};
   const RunResult r = Run({"plan.roz"}, options);
   EXPECT_EQ(Started("plan.roz", "plan.srj") + "wykonano\r\n", r.out);
   EXPECT_EQ(0, r.exit_code);

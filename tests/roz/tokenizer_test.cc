@@ -157,11 +157,7 @@ TEST(Tokenizer, AgreesWithTheRulesOnMadeUpLines) {
     list.Tokenize(line);
     std::vector<std::string> got;
     for (size_t i = 0; i < list.size(); ++i) {
-      const TokenList::Token& token = list.TokenAt(i);
-      got.emplace_back(token.text);
-      ASSERT_EQ(token.text.find('_') != std::string_view::npos,
-                token.has_underscore)
-          << "token " << i;
+      got.emplace_back(list.At(i));
     }
     std::vector<std::string> want = ReferenceTokens(line);
     ASSERT_EQ(want, got);
@@ -201,7 +197,63 @@ TEST(Tokenizer, BlockMasksAgreeWithThePlainOnes) {
     const internal::BlockMasks got = internal::Classify(block);
     ASSERT_EQ(want.separators, got.separators);
     ASSERT_EQ(want.special, got.special);
-    ASSERT_EQ(want.underscores, got.underscores);
+  }
+}
+
+// Lines longer than a block: runs of letters and spaces as train lines
+// have them, now and then two spaces, a quote, a NUL or a line end.
+TEST(Tokenizer, AgreesWithTheRulesOnLongLines) {
+  static constexpr char kRare[] = {' ', '"', '\'', '\0', '\r', '\n', '_'};
+  uint32_t state = 4321;
+  const auto next = [&state](uint32_t n) {
+    state = state * 1103515245u + 12345u;
+    return (state >> 16) % n;
+  };
+  TokenList list;
+  for (int round = 0; round < 5000; ++round) {
+    std::string line(next(300), 'x');
+    const uint32_t rare_every = 20 + next(2000);
+    for (char& ch : line) {
+      const uint32_t pick = next(rare_every);
+      ch = pick < sizeof kRare ? kRare[pick]
+           : pick % 6 == 0     ? ' '
+                               : static_cast<char>('a' + pick % 26);
+    }
+    SCOPED_TRACE(line);
+    const size_t limit = round % 3 == 0 ? SIZE_MAX : next(60) + 1;
+    list.Tokenize(line, limit);
+    std::vector<std::string> want = ReferenceTokens(line);
+    if (want.size() > limit)
+      want.resize(limit);
+    std::vector<std::string> got;
+    for (size_t i = 0; i < list.size(); ++i)
+      got.emplace_back(list.At(i));
+    ASSERT_EQ(want, got);
+  }
+}
+
+TEST(BlanksToSpaces, AgreesWithThePlainOneOnEverySize) {
+  uint32_t state = 77;
+  const auto next = [&state](uint32_t n) {
+    state = state * 1103515245u + 12345u;
+    return (state >> 16) % n;
+  };
+  for (size_t size = 0; size <= 80; ++size) {
+    for (int round = 0; round < 20; ++round) {
+      // Text with "_" and spaces, and 16 bytes after it that are the
+      // caller's.
+      std::string text(size + 16, 'x');
+      for (char& ch : text)
+        ch = "_ a\xDF"[next(4)];
+      std::string want = text;
+      BlanksToSpacesScalar(want.data(), size);
+      std::string got = text;
+      BlanksToSpaces(got.data(), size);
+      ASSERT_EQ(want.substr(0, size), got.substr(0, size)) << size;
+      // After the text, at most a "_" turned into a space.
+      for (size_t i = size; i < text.size(); ++i)
+        ASSERT_TRUE(got[i] == text[i] || (text[i] == '_' && got[i] == ' '));
+    }
   }
 }
 

@@ -99,6 +99,20 @@ class ReplaceTargetWinTest : public ::testing::Test {
         nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
   }
   void RemoveTemporary() const { DeleteFileW(W(Wide(Path("temporary")))); }
+  // A save to plan.srj is refused with the create error of access denied,
+  // and the old file stays.
+  void ExpectSaveRefused() const {
+    std::string error = "no error";
+    try {
+      files::WriteFileAtomically(Path("plan.srj"), "new\r\n");
+    } catch (const common::AppError& e) {
+      error = e.kind() + ": " + e.what();
+    }
+    EXPECT_EQ("EFCreateError: Unable to create file \"" + Path("plan.srj") +
+                  "\": " + files::SystemText(ERROR_ACCESS_DENIED),
+              error);
+    EXPECT_EQ("old\r\n", files::ReadFile(Path("plan.srj")));
+  }
 
   std::string dir_;
 };
@@ -135,16 +149,7 @@ TEST_F(ReplaceTargetWinTest, ReadOnlyAttributeRefusesTheSave) {
   }
   CloseHandle(held);
 
-  std::string error = "no error";
-  try {
-    files::WriteFileAtomically(Path("plan.srj"), "new\r\n");
-  } catch (const common::AppError& e) {
-    error = e.kind() + ": " + e.what();
-  }
-  EXPECT_EQ("EFCreateError: Unable to create file \"" + Path("plan.srj") +
-                "\": " + files::SystemText(ERROR_ACCESS_DENIED),
-            error);
-  EXPECT_EQ("old\r\n", files::ReadFile(Path("plan.srj")));
+  ExpectSaveRefused();
   EXPECT_EQ(INVALID_FILE_ATTRIBUTES,
             GetFileAttributesW(W(Wide(Path("temporary")))));
   if (wine_as_root) {
@@ -169,16 +174,7 @@ TEST_F(ReplaceTargetWinTest, AccessListDenyingWritesRefusesTheSave) {
   }
   EXPECT_EQ(static_cast<files::SystemError>(ERROR_ACCESS_DENIED),
             files::CheckReplaceable(Path("plan.srj")));
-  std::string error = "no error";
-  try {
-    files::WriteFileAtomically(Path("plan.srj"), "new\r\n");
-  } catch (const common::AppError& e) {
-    error = e.kind() + ": " + e.what();
-  }
-  EXPECT_EQ("EFCreateError: Unable to create file \"" + Path("plan.srj") +
-                "\": " + files::SystemText(ERROR_ACCESS_DENIED),
-            error);
-  EXPECT_EQ("old\r\n", files::ReadFile(Path("plan.srj")));
+  ExpectSaveRefused();
 }
 
 TEST_F(ReplaceTargetWinTest, AttributesAndCreationTimePassOn) {

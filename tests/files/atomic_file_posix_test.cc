@@ -26,6 +26,7 @@
 #include "files/file_exists.h"
 #include "files/save_calls_posix.h"
 #include "tests/as_user.h"
+#include "tests/error_of.h"
 #include "tests/in_child.h"
 #include "tests/list_directory.h"
 #include "tests/temp_directory.h"
@@ -33,16 +34,7 @@
 namespace files {
 namespace {
 
-// "kind: message" of the error \a action throws, or "no error".
-template <typename Action>
-std::string ErrorOf(Action action) {
-  try {
-    action();
-  } catch (const common::AppError& e) {
-    return e.kind() + ": " + e.what();
-  }
-  return "no error";
-}
+using tests::ErrorOf;
 
 // Runs \a action in a child process set up by \a prepare and returns what
 // ErrorOf gives there: for limits and users that must not touch the tests.

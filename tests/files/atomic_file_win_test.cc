@@ -22,6 +22,7 @@
 #include "files/file_exists.h"
 #include "files/system_path_win.h"
 #include "files/system_win.h"
+#include "tests/error_of.h"
 #include "tests/read_file.h"
 #include "tests/temp_directory_win.h"
 
@@ -34,16 +35,7 @@ const wchar_t* W(const std::u16string& text) {
   return reinterpret_cast<const wchar_t*>(text.c_str());
 }
 
-// "kind: message" of the error \a action throws, or "no error".
-template <typename Action>
-std::string ErrorOf(Action action) {
-  try {
-    action();
-  } catch (const common::AppError& e) {
-    return e.kind() + ": " + e.what();
-  }
-  return "no error";
-}
+using tests::ErrorOf;
 
 // A fresh directory under the system's temporary folder, removed after the
 // test. Every path is absolute and in the "\\?\" form, so that the helpers

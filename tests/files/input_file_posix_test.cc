@@ -9,6 +9,7 @@
 
 #include "common/error.h"
 #include "files/input_file.h"
+#include "tests/error_of.h"
 #include "tests/read_file.h"
 #include "tests/temp_directory.h"
 
@@ -21,12 +22,7 @@ class InputFileTest : public tests::TempDirectoryTest {
 };
 
 std::string OpenError(const std::string& path) {
-  try {
-    InputFile file(path);
-  } catch (const common::AppError& e) {
-    return e.kind() + ": " + e.what();
-  }
-  return "no error";
+  return tests::ErrorOf([&] { InputFile file(path); });
 }
 
 TEST_F(InputFileTest, KeepsEveryByte) {
@@ -52,13 +48,8 @@ TEST_F(InputFileTest, Errors) {
             OpenError(Path("file/x.roz")));
   // A directory opens, and its failed read is the read error: not taken
   // for an empty file.
-  std::string read_error = "no error";
-  try {
-    ReadFile(dir_);
-  } catch (const common::AppError& e) {
-    read_error = e.kind() + ": " + e.what();
-  }
-  EXPECT_EQ("EReadError: Stream read error", read_error);
+  EXPECT_EQ("EReadError: Stream read error",
+            tests::ErrorOf([&] { ReadFile(dir_); }));
 }
 
 TEST_F(InputFileTest, SeeksBack) {

@@ -15,6 +15,7 @@
 #include "files/atomic_file.h"
 #include "files/replace_target.h"
 #include "files/system_win.h"
+#include "tests/error_of.h"
 #include "tests/read_file.h"
 #include "tests/temp_directory_win.h"
 
@@ -102,15 +103,11 @@ class ReplaceTargetWinTest : public ::testing::Test {
   // A save to plan.srj is refused with the create error of access denied,
   // and the old file stays.
   void ExpectSaveRefused() const {
-    std::string error = "no error";
-    try {
-      files::WriteFileAtomically(Path("plan.srj"), "new\r\n");
-    } catch (const common::AppError& e) {
-      error = e.kind() + ": " + e.what();
-    }
     EXPECT_EQ("EFCreateError: Unable to create file \"" + Path("plan.srj") +
                   "\": " + files::SystemText(ERROR_ACCESS_DENIED),
-              error);
+              tests::ErrorOf([&] {
+                files::WriteFileAtomically(Path("plan.srj"), "new\r\n");
+              }));
     EXPECT_EQ("old\r\n", files::ReadFile(Path("plan.srj")));
   }
 

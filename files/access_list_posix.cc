@@ -93,8 +93,7 @@ mode_t NarrowMode(const struct stat& old, bool owner_kept, bool group_kept) {
 }
 
 bool NarrowAccessList(const std::string& old_raw, const struct stat& old,
-                      bool owner_kept, bool group_kept,
-                      std::string* narrowed) {
+                      bool owner_kept, bool group_kept, std::string* narrowed) {
   std::vector<Entry> entries;
   if (old_raw.empty()) {
     entries = {{kUserObj, Rights(old.st_mode, 6), kNoId},
@@ -117,7 +116,8 @@ bool NarrowAccessList(const std::string& old_raw, const struct stat& old,
     uint16_t limited = 0;  // the rights of the entries the mask limits
     bool listed = false;
     for (Entry& e : entries) {
-      if (e.tag == kUser || e.tag == kGroup || (e.tag == kGroupObj && group_kept))
+      if (e.tag == kUser || e.tag == kGroup ||
+          (e.tag == kGroupObj && group_kept))
         e.rights &= old_mask;
       // A named entry for the owner counted for nobody: the old owner's
       // rights take its place.

@@ -258,7 +258,7 @@ struct AtomicFile::Impl {
   // from the start; should the output be gone at the end, it is private.
   bool protected_early = false;
   bool in_place = false;  // the rename has put the file in the target's place
-  int create_error = 0;  // errno of a failed creation
+  int create_error = 0;   // errno of a failed creation
   bool write_failed = false;
 };
 

@@ -185,8 +185,9 @@ SystemError PassOnProtections(int directory, const std::string& name,
   if (calls.Fchmod(fd, NarrowMode(existing, owner_kept, group_kept)) != 0)
     return errno;
   // Where the file system keeps no ACLs, the old owner loses its access.
-  if (give_list && calls.Fsetxattr(fd, kAccessList, access_list.data(),
-                                   access_list.size(), 0) != 0 &&
+  if (give_list &&
+      calls.Fsetxattr(fd, kAccessList, access_list.data(), access_list.size(),
+                      0) != 0 &&
       (had_list || !NoAccessList(errno)))
     return errno;
   RemoveUserAttributes(fd);

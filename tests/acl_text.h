@@ -19,7 +19,8 @@ inline std::string AclText(const std::string& raw) {
   auto get = [&](size_t at, int bytes) {
     uint32_t value = 0;
     for (int i = bytes - 1; i >= 0; --i)
-      value = value << 8 | static_cast<unsigned char>(raw[at + static_cast<size_t>(i)]);
+      value = value << 8 |
+              static_cast<unsigned char>(raw[at + static_cast<size_t>(i)]);
     return value;
   };
   std::string text;

@@ -92,7 +92,8 @@ class ReadersTest : public E2eTest {
   }
   bool AccessListsHere() {
     WriteFile("probe", "");
-    const std::string raw = tests::AclRaw("u::rw-,u:1:r--,g::---,m::r--,o::---");
+    const std::string raw =
+        tests::AclRaw("u::rw-,u:1:r--,g::---,m::r--,o::---");
     const bool kept = setxattr(Path("probe").c_str(), "system.posix_acl_access",
                                raw.data(), raw.size(), 0) == 0;
     unlink(Path("probe").c_str());
@@ -123,9 +124,8 @@ TEST_F(ReadersTest, AnotherUsersFileKeepsItsReaders) {
   EXPECT_EQ(0, r.exit_code);
   EXPECT_EQ(Data("utf8_header_three_trains.srj"), ReadFile("plan.srj"));
   EXPECT_EQ((std::vector<std::string>{"plan.roz", "plan.srj"}), List());
-  EXPECT_EQ(
-      "4002:4100 0660 u::rw-,u:4001:rw-,u:4002:rw-,g::---,m::rw-,o::---",
-      Protections("plan.srj"));
+  EXPECT_EQ("4002:4100 0660 u::rw-,u:4001:rw-,u:4002:rw-,g::---,m::rw-,o::---",
+            Protections("plan.srj"));
   EXPECT_EQ("opened", OpenAs(kOwner, {}, "plan.srj"));
   EXPECT_EQ("EACCES", OpenAs(kOutsider, {kConverterGroup}, "plan.srj"));
   EXPECT_EQ("EACCES", OpenAs(kOutsider, {}, "plan.srj"));
@@ -220,8 +220,8 @@ TEST_F(ReadersTest, FolderThatCannotBeFlushed) {
       // LeakSanitizer cannot run under ptrace.
       std::string("ASAN_OPTIONS=") +
           (asan != nullptr ? std::string(asan) + ":" : "") + "detect_leaks=0",
-      "strace", "-f", "-o", "/dev/null", "-P", dir(), "-e", "trace=fsync",
-      "-e", "inject=fsync:error=EIO"};
+      "strace", "-f", "-o", "/dev/null", "-P", dir(), "-e", "trace=fsync", "-e",
+      "inject=fsync:error=EIO"};
   std::string probe = "strace -o /dev/null -e inject=fsync:error=EIO true";
   if (std::system((probe + " 2>/dev/null").c_str()) != 0) {
     std::printf("[  NOTICE  ] strace missing or not allowed here\n");
@@ -240,8 +240,7 @@ TEST_F(ReadersTest, FolderThatCannotBeFlushed) {
             r.out);
   EXPECT_EQ(1, r.exit_code);
   EXPECT_EQ(Data("utf8_header_three_trains.srj"), ReadFile("plan.srj"));
-  EXPECT_EQ((std::vector<std::string>{"plan", "plan.roz", "plan.srj"}),
-            List());
+  EXPECT_EQ((std::vector<std::string>{"plan", "plan.roz", "plan.srj"}), List());
 }
 
 }  // namespace

@@ -49,7 +49,8 @@ TEST(NarrowAccessList, NobodyGains) {
        "u::rw-,u:4001:rw-,g::---,m::rw-,o::---"},
       {0640, "", false, true, "0640", "u::rw-,u:4001:rw-,g::r--,m::rw-,o::---"},
       // Set-id bits go with the id that is not kept.
-      {04755, "", false, true, "0755", "u::rwx,u:4001:rwx,g::r-x,m::rwx,o::r-x"},
+      {04755, "", false, true, "0755",
+       "u::rwx,u:4001:rwx,g::r-x,m::rwx,o::r-x"},
       // The owner kept, the group not: the mask and named entries stay.
       {02664, "u::rw-,u:4002:r--,g::rw-,m::rw-,o::r--", true, false, "0644",
        "u::rw-,u:4002:r--,g::r--,m::rw-,o::r--"},
@@ -75,8 +76,8 @@ TEST(NarrowAccessList, NobodyGains) {
 TEST(NarrowAccessList, RefusesWhatIsNoAccessList) {
   const struct stat old = Old(0640);
   std::string narrowed;
-  EXPECT_FALSE(NarrowAccessList(std::string("\x01\0\0\0", 4), old, false,
-                                false, &narrowed));
+  EXPECT_FALSE(NarrowAccessList(std::string("\x01\0\0\0", 4), old, false, false,
+                                &narrowed));
   EXPECT_FALSE(NarrowAccessList(tests::AclRaw("u::rw-,g::r--,o::---") + "x",
                                 old, false, false, &narrowed));
   EXPECT_FALSE(NarrowAccessList(tests::AclRaw("u::rw-,o::---"), old, false,

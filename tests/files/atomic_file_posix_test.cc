@@ -464,8 +464,7 @@ TEST_F(SaveStepTest, OutputChangedDuringTheRun) {
     // the output stays private, as it was made.
     EXPECT_EQ("no error",
               Save(temporary, [&] { unlink(Path("plan.srj").c_str()); }));
-    EXPECT_EQ(temporary == Temporary::kNamed ? 0600u : 0644u,
-              Mode("plan.srj"));
+    EXPECT_EQ(temporary == Temporary::kNamed ? 0600u : 0644u, Mode("plan.srj"));
     // Appeared: its protections.
     ASSERT_EQ(0, unlink(Path("plan.srj").c_str()));
     EXPECT_EQ("no error", Save(temporary, [&] {

@@ -159,11 +159,10 @@ TEST_F(ReadersTest, WhateverFchownAnswers) {
       {"named", Chown::kBothRefused, EDQUOT, EOPNOTSUPP, "error EOPNOTSUPP"},
   };
   for (const auto& c : kCases) {
-    SCOPED_TRACE(std::string(c.acl) + " " + std::to_string(int(c.chown)) +
-                 " " + std::to_string(c.chown_error) + " " +
+    SCOPED_TRACE(std::string(c.acl) + " " + std::to_string(int(c.chown)) + " " +
+                 std::to_string(c.chown_error) + " " +
                  std::to_string(c.access_list_error));
-    if (!MakeOld("plan.srj", kOwner, kTeam, 0640,
-                 *c.acl != '\0' ? named : ""))
+    if (!MakeOld("plan.srj", kOwner, kTeam, 0640, *c.acl != '\0' ? named : ""))
       GTEST_SKIP() << "no access lists on this file system";
     calls_.chown = c.chown;
     calls_.chown_error = c.chown_error;
@@ -189,8 +188,8 @@ TEST_F(ReadersTest, FilePlantedInASharedFolderDuringTheRun) {
               tests::ErrorOf([&] {
                 AtomicFile file(output, temporary);
                 file.Write("new\r\n");
-                ASSERT_TRUE(MakeOld("shared/plan.srj", kStranger, kStranger,
-                                    0666, ""));
+                ASSERT_TRUE(
+                    MakeOld("shared/plan.srj", kStranger, kStranger, 0666, ""));
                 file.Commit();
               }));
     std::ifstream in(output, std::ios::binary);

@@ -309,12 +309,12 @@ TEST_F(ReplaceTargetTest, OwnerGroupAndModePassOn) {
             tests::AsUser(kNobody, {kShared},
                           [&] { return PassedOn("root_shared.srj"); }));
   // Without it, the file keeps nobody's own owner and group.
-  EXPECT_EQ("65534:65534 0660 u::rw-,u:0:rw-,g::---,m::rw-,o::---",
-            tests::AsUser(kNobody, {},
-                          [&] { return PassedOn("root_shared.srj"); }));
-  EXPECT_EQ("65534:65534 0660 u::rw-,u:0:rw-,g::---,m::rw-,o::---",
-            tests::AsUser(kNobody, {},
-                          [&] { return PassedOn("root_private.srj"); }));
+  EXPECT_EQ(
+      "65534:65534 0660 u::rw-,u:0:rw-,g::---,m::rw-,o::---",
+      tests::AsUser(kNobody, {}, [&] { return PassedOn("root_shared.srj"); }));
+  EXPECT_EQ(
+      "65534:65534 0660 u::rw-,u:0:rw-,g::---,m::rw-,o::---",
+      tests::AsUser(kNobody, {}, [&] { return PassedOn("root_private.srj"); }));
 }
 
 // The access ACL is copied byte for byte and sets the group bits as its

@@ -82,16 +82,27 @@ void ConvertFile(std::string FNAME, std::vector<SavedOutput>& saved) {
     base::WriteLine("zapisywanie pliku srj: " + FNAME);
     SavedOutput* const same = FindSaved(FNAME, input, saved);
     converter.document().Flush();
-    output.Commit();
     // Saved again from the same input, the output is a new file: its old
     // identity may go to another file.
-    if (const auto written = files::IdentifyFile(FNAME)) {
-      if (same != nullptr) {
-        same->output = *written;
-      } else {
-        saved.push_back({input, *written});
+    auto remember = [&] {
+      if (const auto written = files::IdentifyFile(FNAME)) {
+        if (same != nullptr) {
+          same->output = *written;
+        } else {
+          saved.push_back({input, *written});
+        }
       }
+    };
+    try {
+      output.Commit();
+    } catch (...) {
+      // An output in place counts as saved, although its folder could not
+      // be flushed after and the file counts as not converted.
+      if (output.InPlace())
+        remember();
+      throw;
     }
+    remember();
   }
 }
 

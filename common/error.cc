@@ -15,6 +15,8 @@ void ThrowCreateError(const std::string& path, const std::string& system_text) {
                  "Unable to create file \"" + path + "\": " + system_text);
 }
 
+void ThrowWriteError() { throw AppError(kWriteError, "Stream write error"); }
+
 void ThrowReadError() { throw AppError(kReadError, "Stream read error"); }
 
 void ThrowListIndexError(int64_t index) {

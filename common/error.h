@@ -47,6 +47,10 @@ class AppError : public std::runtime_error {
 [[noreturn]] void ThrowCreateError(const std::string& path,
                                    const std::string& system_text);
 
+/// Throws the write error, "Stream write error": the output could not be
+/// written whole or flushed to the disk.
+[[noreturn]] void ThrowWriteError();
+
 /// Throws the read error, "Stream read error": the input could not be read
 /// to its end.
 [[noreturn]] void ThrowReadError();

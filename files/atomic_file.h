@@ -61,6 +61,10 @@ class AtomicFile : public common::ByteSink {
   /// a second.
   void Commit();
 
+  /// True once Commit has put the new file in the target's place, even when
+  /// Commit then failed (on POSIX, a directory that could not be flushed).
+  bool InPlace() const;
+
  private:
   struct Impl;
   std::unique_ptr<Impl> impl_;

@@ -22,17 +22,11 @@
 namespace files {
 namespace {
 
-std::string SystemText(int error) { return std::strerror(error); }
-
 [[noreturn]] void ThrowCreateError(const std::string& path, int error) {
-  throw common::AppError(
-      common::kCreateError,
-      "Unable to create file \"" + path + "\": " + SystemText(error));
+  common::ThrowCreateError(path, std::strerror(error));
 }
 
-[[noreturn]] void ThrowWriteError() {
-  throw common::AppError(common::kWriteError, "Stream write error");
-}
+using common::ThrowWriteError;
 
 // A live temporary file as RemoveTemporaryFiles sees it. A signal handler
 // may read it at any moment: `directory` and `name` are set before the file
@@ -243,27 +237,15 @@ class TempFile {
   int slot_ = -1;
 };
 
-// Gives the file open at \a fd the owner, group, mode and ACL of a file
-// newly created in \a directory with mode 0666, by passing on those of
-// such a file made for the moment. Returns 0 or the errno of the failure.
-int ProtectAsNewFile(int directory, int fd) {
-  std::string name;
-  SignalsHeld held;  // no interrupt leaves the sample behind
-  int sample = -1;
-  if (!TakeName(&name, nullptr, [&] {
-        sample =
-            openat(directory, name.c_str(),
-                   O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-        return sample >= 0;
-      }))
+// Makes the named file open at \a fd private again, as it was made (0600,
+// no access ACL), for an output that went away during the run: what a new
+// file would get cannot be learnt without making one that others see, and
+// this errs towards fewer readers. Returns 0 or the errno of the failure.
+int KeepPrivate(int fd) {
+  if (SaveCalls().Fremovexattr(fd, "system.posix_acl_access") != 0 &&
+      errno != ENODATA && errno != ENOTSUP)
     return errno;
-  struct stat st;
-  int error = fstat(sample, &st) == 0
-                  ? PassOnProtections(directory, name, st, fd)
-                  : errno;
-  close(sample);
-  unlinkat(directory, name.c_str(), 0);
-  return error;
+  return SaveCalls().Fchmod(fd, 0600) != 0 ? errno : 0;
 }
 
 }  // namespace
@@ -273,10 +255,10 @@ struct AtomicFile::Impl {
   OutputPlace place;  // outlives temp, whose name lies in its directory
   TempFile temp;
   // A named file made to replace an output has that output's protections
-  // from the start; should the output be gone at the end, it takes those of
-  // a new file instead.
+  // from the start; should the output be gone at the end, it is private.
   bool protected_early = false;
-  int create_error = 0;  // errno of a failed creation
+  bool in_place = false;  // the rename has put the file in the target's place
+  int create_error = 0;   // errno of a failed creation
   bool write_failed = false;
 };
 
@@ -329,7 +311,7 @@ void AtomicFile::Commit() {
   if (error == 0 && existing.exists) {
     error = PassOnProtections(directory, name, existing.status, temp.fd());
   } else if (error == 0 && impl.protected_early) {
-    error = ProtectAsNewFile(directory, temp.fd());
+    error = KeepPrivate(temp.fd());
   }
   if (error != 0)
     ThrowCreateError(impl.target, error);
@@ -347,12 +329,15 @@ void AtomicFile::Commit() {
       ThrowWriteError();
     ThrowCreateError(impl.target, errno);
   }
+  impl.in_place = true;
   // The new name lasts only once the directory is on the disk too; a file
   // system that cannot flush a directory says EINVAL.
   if (impl.place.flushable && SaveCalls().Fsync(directory) != 0 &&
       errno != EINVAL)
     ThrowWriteError();
 }
+
+bool AtomicFile::InPlace() const { return impl_->in_place; }
 
 void RemoveTemporaryFiles() {
   const int error = errno;

@@ -26,9 +26,7 @@ namespace files {
 namespace {
 
 [[noreturn]] void ThrowCreateError(const std::string& path, DWORD code) {
-  throw common::AppError(
-      common::kCreateError,
-      "Unable to create file \"" + path + "\": " + SystemText(code));
+  common::ThrowCreateError(path, SystemText(code));
 }
 
 std::string HexName(uint32_t value) {
@@ -314,7 +312,7 @@ void AtomicFile::Commit() {
     }
   }
   if (impl_->write_failed || !FlushFileBuffers(live.file)) {
-    throw common::AppError(common::kWriteError, "Stream write error");
+    common::ThrowWriteError();
   }
   // Looked at again: the target may have been made read-only, or closed
   // to the user, during the run.
@@ -324,7 +322,7 @@ void AtomicFile::Commit() {
   SystemRenameCalls calls(live.file, NativePath(impl_->final_target));
   LiveLock lock;
   if (live.abandoned) {
-    throw common::AppError(common::kWriteError, "Stream write error");
+    common::ThrowWriteError();
   }
   if (const DWORD error = RenameOverTarget(calls, &live.marked)) {
     ThrowCreateError(impl_->target, error);
@@ -333,6 +331,8 @@ void AtomicFile::Commit() {
   Forget(&live);
   impl_->committed = true;
 }
+
+bool AtomicFile::InPlace() const { return impl_->committed; }
 
 void RemoveTemporaryFiles() {
   LiveLock lock;

@@ -75,30 +75,40 @@ struct ExistingOutput {
 /// faccessat(W_OK) tells (root passes, as an in-place write would).
 /// Otherwise the errno that refuses it: ELOOP for a symbolic link, EISDIR for
 /// a directory, EPERM for a device or pipe (not replaced by a plain file),
-/// EACCES for a file the user may not write, or the error of the look.
-/// Called when the output is first looked at and again just before the
-/// rename, so that what is there then counts.
+/// EACCES for a file the user may not write or, in a sticky directory that
+/// everyone may write, a file that belongs neither to the user nor to the
+/// directory's owner (MayFollowLink's rule; root too, whatever the kernel's
+/// own setting), or the error of the look. Called when the output is first
+/// looked at and again just before the rename, so that what is there then
+/// counts.
 SystemError CheckReplaceable(int directory, const std::string& name,
                              ExistingOutput* existing);
 
 /// Gives the temporary file open at \a fd what the regular file \a name in
-/// \a directory, of status \a existing, carries, in this order: its owner
-/// and group (fchown; when refused, the group alone; when refused too, the
-/// file keeps its own); when it has no access ACL, the removal of one the
-/// new file inherited from the directory's default ACL, so that nobody the
-/// owner left out gets in; its permission bits (fchmod, after the change of
-/// owner that clears set-id bits); its access ACL, as the raw
+/// \a directory, of status \a existing, carries, so that nobody may read the
+/// new file who could not read the old one. In this order: its owner and
+/// group (fchown; after any failure, the group alone), then fstat tells
+/// which of them the file really has; without an access ACL on the old file
+/// and with its owner, the removal of one the new file inherited from the
+/// directory's default ACL; its permission bits (fchmod, after the change
+/// of owner that clears set-id bits); its access ACL, as the raw
 /// system.posix_acl_access attribute, last, since it sets the group bits as
 /// its mask; then its user.* attributes (in place of any the temporary file
-/// has) and its security.selinux label. Nothing else: trusted.* and the
-/// rest of security.* belong to the file they were made for. The old file
-/// is not opened for reading (its attributes are read through
-/// /proc/self/fd, or where /proc is missing through a read-only open), so a
-/// write-only file is replaced too; a user.* attribute the user may not
-/// read is passed over. Returns 0, or the errno of what would leave more
-/// people able to read the new file than the old: a failed fchmod, an
-/// access ACL that cannot be read, set or removed. Any other attribute that
-/// cannot be set is passed over.
+/// has) and its security.selinux label. A new file that could not get the
+/// old owner or group gets the narrowed bits and ACL of
+/// files/access_list_posix.h: the group it has gets what others had, and
+/// the old owner gets an ACL entry with its old rights where the file
+/// system keeps ACLs (elsewhere it loses its access). Root, and the owner
+/// of a file of its own group, keep both ids. Nothing else passes on:
+/// trusted.* and the rest of security.* belong to the file they were made
+/// for. The old file is not opened for reading (its attributes are read
+/// through /proc/self/fd, or where /proc is missing through a read-only
+/// open), so a write-only file is replaced too; a user.* attribute the user
+/// may not read is passed over. Returns 0, or the errno of what would leave
+/// more people able to read the new file than the old: a failed fstat or
+/// fchmod, an access ACL that cannot be read, set or removed (EINVAL for
+/// one in a form not known). A new owner or group alone is no failure; any
+/// other attribute that cannot be set is passed over.
 SystemError PassOnProtections(int directory, const std::string& name,
                               const struct stat& existing, int fd);
 

@@ -11,7 +11,9 @@
 #include <string_view>
 #include <vector>
 
+#include "files/access_list_posix.h"
 #include "files/descriptor_posix.h"
+#include "files/output_place_posix.h"
 #include "files/replace_target.h"
 #include "files/save_calls_posix.h"
 
@@ -134,6 +136,14 @@ SystemError CheckReplaceable(int directory, const std::string& name,
     return EISDIR;
   if (!S_ISREG(st.st_mode))
     return EPERM;
+  // In a sticky folder that everyone may write, a file is taken as a link
+  // is followed: only when it is the user's own or the folder owner's, so
+  // that nobody can plant a file of theirs to receive someone's timetable.
+  struct stat folder;
+  if (fstat(directory, &folder) != 0)
+    return errno;
+  if (!MayFollowLink(folder, st.st_uid))
+    return EACCES;
   if (faccessat(directory, name.c_str(), W_OK, 0) != 0)
     return errno;
   existing->exists = true;
@@ -143,25 +153,42 @@ SystemError CheckReplaceable(int directory, const std::string& name,
 SystemError PassOnProtections(int directory, const std::string& name,
                               const struct stat& existing, int fd) {
   SaveCallTable& calls = SaveCalls();
-  if (calls.Fchown(fd, existing.st_uid, existing.st_gid) != 0 &&
-      errno == EPERM) {
-    // A member of the file's group may still give it that group; when that
-    // is refused too, the file keeps the running user's own.
+  // Whatever refused the owner (not root, an owner without an id here, a
+  // full quota), a member of the file's group may still give it that group.
+  if (calls.Fchown(fd, existing.st_uid, existing.st_gid) != 0)
     static_cast<void>(
         calls.Fchown(fd, static_cast<uid_t>(-1), existing.st_gid));
-  }
+  // What the file system did counts, not what it said: some report success
+  // and change nothing.
+  struct stat now;
+  if (fstat(fd, &now) != 0)
+    return errno;
+  const bool owner_kept = now.st_uid == existing.st_uid;
+  const bool group_kept = now.st_gid == existing.st_gid;
   const OldAttributes old(directory, name);
   std::string access_list;
   const int list_error = old.Get(kAccessList, &access_list);
   if (list_error != 0 && !NoAccessList(list_error))
     return list_error;
-  if (list_error != 0 && calls.Fremovexattr(fd, kAccessList) != 0 &&
+  const bool had_list = list_error == 0;
+  if (!had_list)
+    access_list.clear();
+  // The old owner keeps its access through an entry of its own.
+  const bool give_list = had_list || !owner_kept;
+  if (give_list && (!owner_kept || !group_kept) &&
+      !NarrowAccessList(access_list, existing, owner_kept, group_kept,
+                        &access_list))
+    return EINVAL;
+  if (!give_list && calls.Fremovexattr(fd, kAccessList) != 0 &&
       !NoAccessList(errno))
     return errno;
-  if (calls.Fchmod(fd, existing.st_mode & 07777) != 0)
+  if (calls.Fchmod(fd, NarrowMode(existing, owner_kept, group_kept)) != 0)
     return errno;
-  if (list_error == 0 && calls.Fsetxattr(fd, kAccessList, access_list.data(),
-                                         access_list.size(), 0) != 0)
+  // Where the file system keeps no ACLs, the old owner loses its access.
+  if (give_list &&
+      calls.Fsetxattr(fd, kAccessList, access_list.data(), access_list.size(),
+                      0) != 0 &&
+      (had_list || !NoAccessList(errno)))
     return errno;
   RemoveUserAttributes(fd);
   for (const std::string& key : old.Names()) {

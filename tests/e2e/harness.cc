@@ -238,7 +238,8 @@ RunResult E2eTest::RunWords(const std::vector<std::string>& words,
         _exit(126);
     }
     if (options.as_user &&
-        (setgroups(0, nullptr) != 0 || setgid(*options.as_user) != 0 ||
+        (setgroups(0, nullptr) != 0 ||
+         setgid(options.as_group.value_or(*options.as_user)) != 0 ||
          setuid(*options.as_user) != 0))
       _exit(126);
     signal(SIGPIPE, SIG_DFL);

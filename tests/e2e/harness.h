@@ -42,6 +42,9 @@ struct RunOptions {
   /// supplementary groups: the child switches before it starts the program,
   /// so no account is needed. Only possible when the tests run as root.
   std::optional<unsigned> as_user;
+  /// With \a as_user, the group id the program runs with in place of the
+  /// user's own id.
+  std::optional<unsigned> as_group;
   /// Words put before the program, such as a tracer and its options.
   std::vector<std::string> prefix;
   /// When not empty, standard input is this file (opened for reading; a

@@ -460,10 +460,11 @@ TEST_F(SaveStepTest, OutputChangedDuringTheRun) {
     EXPECT_EQ("no error",
               Save(temporary, [&] { chmod(Path("plan.srj").c_str(), 0600); }));
     EXPECT_EQ(0600u, Mode("plan.srj"));
-    // Gone: a new output, as any new file.
+    // Gone: a new output, as any new file; a named file made to replace
+    // the output stays private, as it was made.
     EXPECT_EQ("no error",
               Save(temporary, [&] { unlink(Path("plan.srj").c_str()); }));
-    EXPECT_EQ(0644u, Mode("plan.srj"));
+    EXPECT_EQ(temporary == Temporary::kNamed ? 0600u : 0644u, Mode("plan.srj"));
     // Appeared: its protections.
     ASSERT_EQ(0, unlink(Path("plan.srj").c_str()));
     EXPECT_EQ("no error", Save(temporary, [&] {

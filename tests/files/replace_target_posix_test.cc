@@ -17,6 +17,7 @@
 
 #include "files/output_place_posix.h"
 #include "files/replace_target.h"
+#include "tests/acl_text.h"
 #include "tests/as_user.h"
 #include "tests/temp_directory.h"
 
@@ -116,15 +117,15 @@ class ReplaceTargetTest : public tests::TempDirectoryTest {
     return result +
            (error != 0 ? std::string(" error ") + strerrorname_np(error) : "");
   }
-  // "owner:group mode" of a new file that took what \a name carries.
+  // "owner:group mode acl" of a new file that took what \a name carries.
   std::string PassedOn(const std::string& name) const {
-    return PassedOn(name, [](int fd, const std::string&) {
+    return PassedOn(name, [](int fd, const std::string& path) {
       struct stat st;
       fstat(fd, &st);
       char mode[8];
       snprintf(mode, sizeof mode, "%04o", st.st_mode & 07777);
       return std::to_string(st.st_uid) + ":" + std::to_string(st.st_gid) + " " +
-             mode;
+             mode + " " + tests::AclOf(path);
     });
   }
 };
@@ -286,7 +287,9 @@ TEST_F(ReplaceTargetTest, CheckReplaceable) {
 }
 
 // fchown with owner and group, then the group alone, then nothing; the mode
-// after, so that set-id bits survive the change of owner.
+// after, so that set-id bits survive the change of owner. Without the old
+// group, the group gets what others had; without the old owner, the owner
+// keeps its rights through an ACL entry.
 TEST_F(ReplaceTargetTest, OwnerGroupAndModePassOn) {
   if (geteuid() != 0) {
     GTEST_SKIP() << "giving files to other users needs root";
@@ -298,20 +301,20 @@ TEST_F(ReplaceTargetTest, OwnerGroupAndModePassOn) {
   ASSERT_EQ(0, chown(Path("root_shared.srj").c_str(), 0, kShared));
   Write("root_private.srj", 0600);
 
-  EXPECT_EQ("65534:4242 6750", PassedOn("nobody.srj"));
-  EXPECT_EQ("0:4242 0660", PassedOn("root_shared.srj"));
-  EXPECT_EQ("0:0 0600", PassedOn("root_private.srj"));
+  EXPECT_EQ("65534:4242 6750 none", PassedOn("nobody.srj"));
+  EXPECT_EQ("0:4242 0660 none", PassedOn("root_shared.srj"));
+  EXPECT_EQ("0:0 0600 none", PassedOn("root_private.srj"));
   // Nobody, a member of the shared group, may give the file that group.
-  EXPECT_EQ("65534:4242 0660", tests::AsUser(kNobody, {kShared}, [&] {
-              return PassedOn("root_shared.srj");
-            }));
+  EXPECT_EQ("65534:4242 0660 u::rw-,u:0:rw-,g::rw-,m::rw-,o::---",
+            tests::AsUser(kNobody, {kShared},
+                          [&] { return PassedOn("root_shared.srj"); }));
   // Without it, the file keeps nobody's own owner and group.
-  EXPECT_EQ("65534:65534 0660", tests::AsUser(kNobody, {}, [&] {
-              return PassedOn("root_shared.srj");
-            }));
-  EXPECT_EQ("65534:65534 0600", tests::AsUser(kNobody, {}, [&] {
-              return PassedOn("root_private.srj");
-            }));
+  EXPECT_EQ(
+      "65534:65534 0660 u::rw-,u:0:rw-,g::---,m::rw-,o::---",
+      tests::AsUser(kNobody, {}, [&] { return PassedOn("root_shared.srj"); }));
+  EXPECT_EQ(
+      "65534:65534 0660 u::rw-,u:0:rw-,g::---,m::rw-,o::---",
+      tests::AsUser(kNobody, {}, [&] { return PassedOn("root_private.srj"); }));
 }
 
 // The access ACL is copied byte for byte and sets the group bits as its

@@ -254,11 +254,12 @@ $top/przyklad.roz" "$(unzip -Z1 "$zip" | grep -v '/$' | LC_ALL=C sort)"
       fail "CZYTAJ.txt does not explain exit code $code"
   done
 
-  # The icon Explorer shows: one group holding the five sizes.
+  # The icon Explorer shows: one group holding the eight sizes.
   exe="$unpacked/mirtalon.exe"
   wrestool -x -t 14 "$exe" -o "$scratch/group.ico" ||
     fail "mirtalon.exe has no group icon"
-  same "icon sizes" "16 24 32 48 256" "$(icotool -l "$scratch/group.ico" |
+  same "icon sizes" "16 20 24 32 40 48 64 256" \
+    "$(icotool -l "$scratch/group.ico" |
     sed -n 's/.*--width=\([0-9]*\).*/\1/p' | paste -sd ' ')"
 
   resources="$(x86_64-w64-mingw32-windres -i "$exe" -O rc)"

@@ -176,8 +176,8 @@ class SystemSaveCalls : public SaveCalls {
 // What tests put around the system's calls; empty for none.
 std::function<std::unique_ptr<SaveCalls>(std::unique_ptr<SaveCalls>)>&
 SaveCallsWrapper() {
-  static auto* wrap =
-      new std::function<std::unique_ptr<SaveCalls>(std::unique_ptr<SaveCalls>)>();
+  static auto* wrap = new std::function<std::unique_ptr<SaveCalls>(
+      std::unique_ptr<SaveCalls>)>();
   return *wrap;
 }
 

@@ -69,8 +69,7 @@ class SaveCalls : public RenameCalls {
 /// passes them on, or a fake in their place); an empty \a wrap restores
 /// the system's own. For unit tests only; not thread-safe.
 void WrapSaveCallsForTesting(
-    std::function<std::unique_ptr<SaveCalls>(std::unique_ptr<SaveCalls>)>
-        wrap);
+    std::function<std::unique_ptr<SaveCalls>(std::unique_ptr<SaveCalls>)> wrap);
 
 /// Renames the temporary file over its target through \a calls. Each try
 /// uses the newer form until the system or the file system refuses it

@@ -103,8 +103,8 @@ TEST_F(SystemFileNamesTest, LettersCompareAsWindowsComparesNames) {
 // signs before letters.
 TEST_F(SystemFileNamesTest, OrderAsExplorerShowsNames) {
   const app::base::FileNames& names = app::base::SystemFileNames();
-  const std::u16string kOrdered[] = {u"_x.roz",   u"a.roz",     u"B.ROZ",
-                                     u"c.roz",    u"post2.roz", u"Post10.roz",
+  const std::u16string kOrdered[] = {u"_x.roz",     u"a.roz",     u"B.ROZ",
+                                     u"c.roz",      u"post2.roz", u"Post10.roz",
                                      u"post100.roz"};
   for (size_t i = 0; i + 1 < std::size(kOrdered); ++i) {
     SCOPED_TRACE(common::Utf16ToUtf8(kOrdered[i]));

@@ -135,9 +135,8 @@ RunResult E2eTest::RunBatch(const std::string& line, const std::string& folder,
                             const RunOptions& options) {
   const std::string batch = folder.empty() ? "run.bat" : folder + "/run.bat";
   WriteFile(batch, "@" + line + "\r\n");
-  const RunResult result =
-      RunWords({"cmd", "/c", "run.bat"}, folder.empty() ? dir_ : Path(folder),
-               options);
+  const RunResult result = RunWords(
+      {"cmd", "/c", "run.bat"}, folder.empty() ? dir_ : Path(folder), options);
   unlink(Path(batch).c_str());
   return result;
 }

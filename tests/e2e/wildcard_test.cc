@@ -3,10 +3,9 @@
 // order; a quoted pattern, one that matches nothing and one with a wildcard
 // in its folder part stay as written. Natively the shell expands them, and
 // a pattern that reaches the program is a name like any other.
+#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <stdlib.h>
 
 #include <algorithm>
 #include <string>
@@ -206,8 +205,9 @@ TEST_F(WildcardTest, MatchesInTheOrderExplorerShows) {
   const std::string lodz =
       "\xC5\x81\xC3\xB3"
       "d\xC5\xBA";
-  const std::string mlawa = "M\xC5\x82"
-                            "awa";
+  const std::string mlawa =
+      "M\xC5\x82"
+      "awa";
   MakeDirs("kolejnosc");
   // Created out of order, so that the folder's own order shows nothing.
   for (const std::string& stem :

@@ -209,9 +209,8 @@ TEST_F(WinFileSystemTest, SaveThroughTheSystemNamespace) {
   for (const char* prefix : {"\\\\?\\", "\\\\.\\"}) {
     SCOPED_TRACE(prefix);
     const std::string target = prefix + Path("plan.srj");
-    EXPECT_EQ("no error", ErrorOf([&] {
-                files::WriteFileAtomically(target, prefix);
-              }));
+    EXPECT_EQ("no error",
+              ErrorOf([&] { files::WriteFileAtomically(target, prefix); }));
     EXPECT_EQ(prefix, files::ReadFile(Path("plan.srj")));
     EXPECT_EQ(std::vector<std::string>{"plan.srj"}, List(""));
   }
@@ -714,7 +713,8 @@ class LoggedSaves {
   explicit LoggedSaves(std::string refused,
                        std::function<void()> during_flush = nullptr) {
     files::WrapSaveCallsForTesting(
-        [this, refused, during_flush](std::unique_ptr<files::SaveCalls> system) {
+        [this, refused,
+         during_flush](std::unique_ptr<files::SaveCalls> system) {
           return std::make_unique<SaveCallLog>(&log, std::move(system), refused,
                                                during_flush);
         });
@@ -731,8 +731,8 @@ class LoggedSaves {
 // its report, nothing after it is called, and the old target stays.
 TEST_F(WinFileSystemTest, SaveCallsInOrder) {
   const std::string create_error = "EFCreateError: Unable to create file \"" +
-                                   Path("plan.srj") + "\": " +
-                                   files::SystemText(ERROR_DISK_FULL);
+                                   Path("plan.srj") +
+                                   "\": " + files::SystemText(ERROR_DISK_FULL);
   const std::string write_error = "EWriteError: Stream write error";
   const struct {
     const char* refused;
@@ -767,22 +767,21 @@ TEST_F(WinFileSystemTest, ChangesMadeDuringTheFlushCount) {
   const std::u16string target = Long(Path("plan.srj"));
   Write("plan.srj", "old\r\n");
   {
-    LoggedSaves saves("", [&] {
-      SetFileAttributesW(W(target), FILE_ATTRIBUTE_HIDDEN);
-    });
+    LoggedSaves saves(
+        "", [&] { SetFileAttributesW(W(target), FILE_ATTRIBUTE_HIDDEN); });
     EXPECT_EQ("no error", ErrorOf([&] {
                 files::WriteFileAtomically(Path("plan.srj"), "new\r\n");
               }));
     // Then a second rename where the system refuses the newer form.
-    EXPECT_EQ(0u, saves.log.rfind("write flush check protections clear rename", 0))
+    EXPECT_EQ(0u,
+              saves.log.rfind("write flush check protections clear rename", 0))
         << saves.log;
   }
   EXPECT_EQ("new\r\n", files::ReadFile(Path("plan.srj")));
   EXPECT_NE(0u, GetFileAttributesW(W(target)) & FILE_ATTRIBUTE_HIDDEN);
   {
-    LoggedSaves saves("", [&] {
-      SetFileAttributesW(W(target), FILE_ATTRIBUTE_READONLY);
-    });
+    LoggedSaves saves(
+        "", [&] { SetFileAttributesW(W(target), FILE_ATTRIBUTE_READONLY); });
     EXPECT_EQ("EFCreateError: Unable to create file \"" + Path("plan.srj") +
                   "\": " + files::SystemText(ERROR_ACCESS_DENIED),
               ErrorOf([&] {

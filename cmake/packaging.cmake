@@ -10,16 +10,18 @@ set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
 if(WIN32)
   # One folder to unzip anywhere, made for the people who use the program:
   # the program, its guide in Polish (CZYTAJ.txt) and in English
-  # (README.txt), the licences, the changelog and the example timetable.
-  # They read the texts in Notepad, so every text has CR LF line ends and,
-  # when it holds more than ASCII, the UTF-8 byte order mark. The guides are
-  # kept in windows/ in that form; the other texts are converted from the
-  # repository's own as they are installed.
+  # (README.txt), the licences, what each version changed for them in
+  # English (CHANGELOG.txt) and in Polish (ZMIANY.txt), and the example
+  # timetable. They read the texts in Notepad, so every text has CR LF line
+  # ends and, when it holds more than ASCII, the UTF-8 byte order mark. The
+  # guides and the changelogs are kept in windows/ in that form; the
+  # licences are converted from the repository's own as they are installed.
   install(TARGETS mirtalon RUNTIME DESTINATION .)
-  install(FILES windows/CZYTAJ.txt windows/README.txt examples/przyklad.roz
+  install(FILES windows/CZYTAJ.txt windows/README.txt windows/CHANGELOG.txt
+    windows/ZMIANY.txt examples/przyklad.roz
     DESTINATION .)
-  set(sources LICENSE THIRD-PARTY-NOTICES.txt CHANGELOG.md)
-  set(names LICENSE.txt THIRD-PARTY-NOTICES.txt CHANGELOG.txt)
+  set(sources LICENSE THIRD-PARTY-NOTICES.txt)
+  set(names LICENSE.txt THIRD-PARTY-NOTICES.txt)
   foreach(source name IN ZIP_LISTS sources names)
     set(converted ${PROJECT_BINARY_DIR}/windows/${name})
     install(CODE "execute_process(COMMAND \"${Python3_EXECUTABLE}\"

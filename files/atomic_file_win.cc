@@ -120,6 +120,65 @@ class SystemRenameCalls : public RenameCalls {
   std::u16string target_;
 };
 
+// Every call of a save through the system.
+class SystemSaveCalls : public SaveCalls {
+ public:
+  SystemSaveCalls(HANDLE file, std::string target, bool may_set_owner)
+      : file_(file),
+        target_(std::move(target)),
+        may_set_owner_(may_set_owner),
+        rename_(file, NativePath(target_)) {}
+
+  unsigned long Write(std::string_view data) override {
+    while (!data.empty()) {
+      const DWORD part = data.size() > 0x40000000
+                             ? 0x40000000
+                             : static_cast<DWORD>(data.size());
+      DWORD done = 0;
+      if (!WriteFile(file_, data.data(), part, &done, nullptr)) {
+        return FailureCode();
+      }
+      if (done == 0) {
+        return ERROR_WRITE_FAULT;
+      }
+      data.remove_prefix(done);
+    }
+    return 0;
+  }
+  unsigned long Flush() override {
+    return FlushFileBuffers(file_) ? 0 : FailureCode();
+  }
+  unsigned long CheckReplaceable() override {
+    return files::CheckReplaceable(target_);
+  }
+  unsigned long PassOnAttributes() override {
+    return files::PassOnAttributes(target_, file_, may_set_owner_);
+  }
+  unsigned long Rename(bool posix_semantics) override {
+    return rename_.Rename(posix_semantics);
+  }
+  unsigned long MarkForDeletion(bool marked) override {
+    return rename_.MarkForDeletion(marked);
+  }
+  void Pause(unsigned long milliseconds) override {
+    rename_.Pause(milliseconds);
+  }
+
+ private:
+  HANDLE file_;
+  std::string target_;
+  bool may_set_owner_;
+  SystemRenameCalls rename_;
+};
+
+// What tests put around the system's calls; empty for none.
+std::function<std::unique_ptr<SaveCalls>(std::unique_ptr<SaveCalls>)>&
+SaveCallsWrapper() {
+  static auto* wrap = new std::function<std::unique_ptr<SaveCalls>(
+      std::unique_ptr<SaveCalls>)>();
+  return *wrap;
+}
+
 // The errors by which the system or a file system refuses the newer form of
 // the rename.
 bool RefusesNewerRename(unsigned long error) {
@@ -213,6 +272,12 @@ std::vector<unsigned char> RenameInformation(const std::u16string& target,
   return buffer;
 }
 
+void WrapSaveCallsForTesting(
+    std::function<std::unique_ptr<SaveCalls>(std::unique_ptr<SaveCalls>)>
+        wrap) {
+  SaveCallsWrapper() = std::move(wrap);
+}
+
 std::unique_ptr<RenameCalls> RenameCallsOf(void* file,
                                            const std::u16string& target) {
   return std::make_unique<SystemRenameCalls>(file, target);
@@ -223,6 +288,7 @@ struct AtomicFile::Impl {
   std::string final_target;  // the end of the links at target, if any
   std::u16string temporary;
   LiveFile live;
+  std::unique_ptr<SaveCalls> calls;  // on live.file, once it is open
   DWORD create_error = 0;      // the system's code for a failed creation
   bool may_set_owner = false;  // the file is open with WRITE_OWNER
   bool write_failed = false;
@@ -266,6 +332,11 @@ AtomicFile::AtomicFile(std::string path, Temporary temporary)
     live.marked = MarkForDeletion(live.file, true) == 0;
   }
   LiveFiles().push_back(&live);
+  impl_->calls = std::make_unique<SystemSaveCalls>(
+      live.file, impl_->final_target, impl_->may_set_owner);
+  if (SaveCallsWrapper()) {
+    impl_->calls = SaveCallsWrapper()(std::move(impl_->calls));
+  }
 }
 
 AtomicFile::~AtomicFile() {
@@ -287,39 +358,27 @@ void AtomicFile::Write(std::string_view data) {
   if (impl_->create_error != 0 || impl_->write_failed) {
     return;
   }
-  while (!data.empty()) {
-    const DWORD part =
-        data.size() > 0x40000000 ? 0x40000000 : static_cast<DWORD>(data.size());
-    DWORD done = 0;
-    if (!WriteFile(impl_->live.file, data.data(), part, &done, nullptr) ||
-        done == 0) {
-      impl_->write_failed = true;
-      return;
-    }
-    data.remove_prefix(done);
-  }
+  impl_->write_failed = impl_->calls->Write(data) != 0;
 }
 
 void AtomicFile::Commit() {
   if (impl_->create_error != 0) {
     ThrowCreateError(impl_->target, impl_->create_error);
   }
-  LiveFile& live = impl_->live;
-  if (!impl_->write_failed) {
-    if (const DWORD code = PassOnAttributes(impl_->final_target, live.file,
-                                            impl_->may_set_owner)) {
-      ThrowCreateError(impl_->target, code);
-    }
-  }
-  if (impl_->write_failed || !FlushFileBuffers(live.file)) {
+  SaveCalls& calls = *impl_->calls;
+  if (impl_->write_failed || calls.Flush() != 0) {
     common::ThrowWriteError();
   }
-  // Looked at again: the target may have been made read-only, or closed
-  // to the user, during the run.
-  if (const DWORD code = CheckReplaceable(impl_->final_target)) {
+  // Looked at again after the flush, which may take long: the target may
+  // have been made read-only, closed to the user or given other
+  // permissions during the run, and what it is now counts.
+  if (const DWORD code = calls.CheckReplaceable()) {
     ThrowCreateError(impl_->target, code);
   }
-  SystemRenameCalls calls(live.file, NativePath(impl_->final_target));
+  if (const DWORD code = calls.PassOnAttributes()) {
+    ThrowCreateError(impl_->target, code);
+  }
+  LiveFile& live = impl_->live;
   LiveLock lock;
   if (live.abandoned) {
     common::ThrowWriteError();

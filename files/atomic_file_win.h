@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace files {
@@ -41,6 +42,34 @@ class RenameCalls {
   /// Waits \a milliseconds before the next try.
   virtual void Pause(unsigned long milliseconds) = 0;
 };
+
+/// Every call a save makes on its open temporary file and on its target,
+/// from the first write to the rename: the rename's own and these, each
+/// returning 0 or the system's error code. Commit makes them in this order:
+/// Flush; CheckReplaceable, so that what is at the target's name after the
+/// flush counts; PassOnAttributes, taken from the target as it is then;
+/// the rename (RenameOverTarget).
+class SaveCalls : public RenameCalls {
+ public:
+  /// Appends \a data to the temporary file, the whole of it.
+  virtual unsigned long Write(std::string_view data) = 0;
+
+  /// Flushes the temporary file's data to the disk (FlushFileBuffers).
+  virtual unsigned long Flush() = 0;
+
+  /// files::CheckReplaceable of the target.
+  virtual unsigned long CheckReplaceable() = 0;
+
+  /// files::PassOnAttributes from the target to the temporary file.
+  virtual unsigned long PassOnAttributes() = 0;
+};
+
+/// Makes every AtomicFile created afterwards make its calls through what
+/// \a wrap returns for the system's calls of that save (a recorder that
+/// passes them on, or a fake in their place); an empty \a wrap restores
+/// the system's own. For unit tests only; not thread-safe.
+void WrapSaveCallsForTesting(
+    std::function<std::unique_ptr<SaveCalls>(std::unique_ptr<SaveCalls>)> wrap);
 
 /// Renames the temporary file over its target through \a calls. Each try
 /// uses the newer form until the system or the file system refuses it

@@ -59,18 +59,24 @@ std::u16string SystemPath(const std::string& path) {
   return LongPathForm(wide, FullPath(wide));
 }
 
-std::u16string NativePath(const std::string& path) {
-  std::u16string full = FullPath(common::Utf8ToUtf16(path));
-  if (full.empty()) {
-    full = common::Utf8ToUtf16(path);
-  }
-  if (full.rfind(u"\\\\?\\", 0) == 0) {
+std::u16string NativeForm(const std::u16string& full) {
+  // "\\?\" and "\\.\" both name the system's own namespace, which the
+  // native form spells "\??\".
+  if (full.rfind(u"\\\\?\\", 0) == 0 || full.rfind(u"\\\\.\\", 0) == 0) {
     return u"\\??\\" + full.substr(4);
   }
   if (full.rfind(u"\\\\", 0) == 0) {
     return u"\\??\\UNC\\" + full.substr(2);
   }
   return u"\\??\\" + full;
+}
+
+std::u16string NativePath(const std::string& path) {
+  std::u16string full = FullPath(common::Utf8ToUtf16(path));
+  if (full.empty()) {
+    full = common::Utf8ToUtf16(path);
+  }
+  return NativeForm(full);
 }
 
 std::string DirectoryOf(const std::string& path) {

@@ -23,8 +23,14 @@ std::u16string SystemPath(const std::string& path);
 std::u16string LongPathForm(const std::u16string& path,
                             const std::u16string& full);
 
-/// The full path of \a path in the system's native form ("\??\C:\..."),
-/// which a rename through a handle takes.
+/// The full path \a full in the system's native form, which a rename
+/// through a handle takes: "\??\" in place of a leading "\\?\" or "\\.\",
+/// "\??\UNC\server\share\..." for a network path "\\server\share\...",
+/// "\??\" before any other ("C:\...").
+std::u16string NativeForm(const std::u16string& full);
+
+/// The full path of \a path (GetFullPathNameW; \a path itself when the
+/// system cannot tell) in NativeForm.
 std::u16string NativePath(const std::string& path);
 
 /// The directory part of \a path with its separator ("" for a bare name,

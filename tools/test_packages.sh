@@ -206,6 +206,7 @@ $top/CZYTAJ.txt
 $top/LICENSE.txt
 $top/README.txt
 $top/THIRD-PARTY-NOTICES.txt
+$top/ZMIANY.txt
 $top/mirtalon.exe
 $top/przyklad.roz" "$(unzip -Z1 "$zip" | grep -v '/$' | LC_ALL=C sort)"
   unzip -q "$zip" -d "$scratch/zip"
@@ -217,7 +218,7 @@ $top/przyklad.roz" "$(unzip -Z1 "$zip" | grep -v '/$' | LC_ALL=C sort)"
   # UTF-8 mark on each guide and on every other text that holds more than
   # ASCII.
   for name in CZYTAJ.txt README.txt LICENSE.txt THIRD-PARTY-NOTICES.txt \
-    CHANGELOG.txt; do
+    CHANGELOG.txt ZMIANY.txt; do
     text="$unpacked/$name"
     crlf_only "$text" || fail "$name: not every line ends with CR LF"
     if [ "$(head -c 3 "$text" | od -An -tx1 | tr -d ' ')" = efbbbf ]; then
@@ -231,11 +232,13 @@ $top/przyklad.roz" "$(unzip -Z1 "$zip" | grep -v '/$' | LC_ALL=C sort)"
     esac
     same "$name begins with the UTF-8 mark" "$wanted" "$marked"
   done
-  for name in CZYTAJ.txt README.txt; do
+  for name in CZYTAJ.txt README.txt CHANGELOG.txt ZMIANY.txt; do
     cmp "$unpacked/$name" "windows/$name" || fail "the zip's $name differs"
   done
-  for pair in LICENSE:LICENSE.txt THIRD-PARTY-NOTICES.txt:THIRD-PARTY-NOTICES.txt \
-    CHANGELOG.md:CHANGELOG.txt; do
+  for name in CHANGELOG.txt ZMIANY.txt; do
+    ! grep -qF '`' "$unpacked/$name" || fail "$name holds Markdown"
+  done
+  for pair in LICENSE:LICENSE.txt THIRD-PARTY-NOTICES.txt:THIRD-PARTY-NOTICES.txt; do
     sed '1s/^\xef\xbb\xbf//' "$unpacked/${pair#*:}" | tr -d '\r' |
       cmp -s - "${pair%%:*}" || fail "${pair#*:} is not ${pair%%:*}"
   done
@@ -254,11 +257,12 @@ $top/przyklad.roz" "$(unzip -Z1 "$zip" | grep -v '/$' | LC_ALL=C sort)"
       fail "CZYTAJ.txt does not explain exit code $code"
   done
 
-  # The icon Explorer shows: one group holding the five sizes.
+  # The icon Explorer shows: one group holding the eight sizes.
   exe="$unpacked/mirtalon.exe"
   wrestool -x -t 14 "$exe" -o "$scratch/group.ico" ||
     fail "mirtalon.exe has no group icon"
-  same "icon sizes" "16 24 32 48 256" "$(icotool -l "$scratch/group.ico" |
+  same "icon sizes" "16 20 24 32 40 48 64 256" \
+    "$(icotool -l "$scratch/group.ico" |
     sed -n 's/.*--width=\([0-9]*\).*/\1/p' | paste -sd ' ')"
 
   resources="$(x86_64-w64-mingw32-windres -i "$exe" -O rc)"

@@ -81,6 +81,19 @@ wineserver -w >/dev/null 2>&1 || true
 # Keep one wine server up for all runs instead of one per program start.
 wineserver -p >/dev/null 2>&1 || true
 
+# One end-to-end test runs wine in Polish, since the order of wildcard
+# matches follows the user's language; wine takes the language from glibc's
+# locale, which is made here when the system has no pl_PL.UTF-8 (Debian
+# package locales holds its source).
+if ! locale -a 2>/dev/null | grep -qix 'pl_PL\.utf-\?8'; then
+  mkdir "$prefix/locale"
+  localedef -i pl_PL -f UTF-8 "$prefix/locale/pl_PL.UTF-8" || {
+    echo "localedef could not make pl_PL.UTF-8 (Debian package locales)"
+    exit 1
+  }
+  export MIRTALON_E2E_LOCPATH="$prefix/locale"
+fi
+
 echo "== Unit tests under wine"
 "$wine" "$core" --gtest_brief=1 </dev/null
 "$wine" "$unit" --gtest_brief=1 </dev/null

@@ -4,8 +4,9 @@ and a red train running across it.
 
     python3 draw_icon.py OUTPUT.ico [PNG_FOLDER]
 
-Each of the five sizes Windows asks for (16, 24, 32, 48 and 256 pixels) has
-a layout of its own, laid on whole pixels so that small sizes stay sharp and
+Each of the eight sizes Windows asks for (16, 20, 24, 32, 40, 48, 64 and 256
+pixels: 20, 40 and 64 for displays scaled to 125, 150 and 200 %) has a layout
+of its own, laid on whole pixels so that small sizes stay sharp and
 leave out what they have no room for. The images are 32-bit PNG images, which
 Windows reads inside an ICO file. Only the standard library is used: zlib and
 struct write the PNG images and the ICO file. With PNG_FOLDER, each size is
@@ -44,17 +45,30 @@ SHADOW = (0, 0, 0)
 #   shadow: (right, down, blur) of the page's shadow.
 LAYOUTS = {
     16: {
-        "sheet": (2, 0, 14, 16), "sheet_radius": 0, "edge": 1, "fold": 0,
+        "sheet": (3, 0, 13, 8), "sheet_radius": 0, "edge": 1, "fold": 0,
         "heading": None,
-        "rules": [(3, 4, 12), (5, 4, 12), (7, 4, 12)], "rule_width": 1,
+        "rules": [(2, 5, 11), (4, 5, 11)], "rule_width": 1,
         "column": None,
-        "train": (0, 8, 16, 13), "nose": 2, "train_edge": 0,
-        "windows": [(2, 4), (6, 8), (10, 12)], "window_rows": (9, 11),
+        "train": (0, 6, 16, 12), "nose": 3, "train_edge": 1,
+        "windows": [(2, 4), (6, 8), (10, 12)], "window_rows": (8, 10),
         "windscreen": None, "stripe": None,
-        "underframe": (1, 13, 15, 14), "wheels": []
+        "underframe": None,
+        "wheels": [(3, 13, 1.2), (6, 13, 1.2), (10, 13, 1.2), (13, 13, 1.2)],
+    },
+    20: {
+        "sheet": (3, 0, 17, 17), "sheet_radius": 0, "edge": 1, "fold": 3,
+        "heading": (5, 3, 11), "heading_width": 2,
+        "rules": [(7, 5, 15), (9, 5, 15)], "rule_width": 1,
+        "column": None,
+        "train": (0, 11, 20, 17), "nose": 3, "train_edge": 1,
+        "windows": [(2, 4), (6, 8), (10, 12)], "window_rows": (13, 15),
+        "windscreen": [(14, 13), (16, 13), (17, 15), (14, 15)],
+        "stripe": None,
+        "underframe": None,
+        "wheels": [(4, 18, 1.2), (7, 18, 1.2), (13, 18, 1.2), (16, 18, 1.2)],
     },
     24: {
-        "sheet": (3, 0, 21, 24), "sheet_radius": 0, "edge": 1, "fold": 4,
+        "sheet": (3, 0, 21, 20), "sheet_radius": 0, "edge": 1, "fold": 4,
         "heading": (5, 4, 13), "heading_width": 2,
         "rules": [(8, 5, 18), (11, 5, 18)], "rule_width": 1,
         "column": None,
@@ -62,7 +76,8 @@ LAYOUTS = {
         "windows": [(3, 5), (7, 9), (11, 13), (15, 17)],
         "window_rows": (15, 17),
         "windscreen": None, "stripe": None,
-        "underframe": (2, 20, 21, 21), "wheels": []
+        "underframe": (2, 20, 21, 21),
+        "wheels": [(5, 22, 1.2), (8, 22, 1.2), (15, 22, 1.2), (18, 22, 1.2)],
     },
     32: {
         "sheet": (4, 0, 28, 32), "sheet_radius": 1, "edge": 1, "fold": 6,
@@ -90,6 +105,35 @@ LAYOUTS = {
         "underframe": (4, 38, 42, 39),
         "wheels": [(8, 39.5, 2.5), (14, 39.5, 2.5), (32, 39.5, 2.5),
                    (38, 39.5, 2.5)],
+    },
+    40: {
+        "sheet": (6, 1, 34, 39), "sheet_radius": 1, "edge": 1, "fold": 7,
+        "heading": (9, 6, 23), "heading_width": 2,
+        "rules": [(12, 9, 30), (16, 9, 30)], "rule_width": 1,
+        "column": (15, 11, 19),
+        "train": (0, 20, 40, 32), "nose": 5, "train_edge": 1,
+        "windows": [(3, 6), (9, 12), (15, 18), (21, 24)],
+        "window_rows": (23, 27),
+        "windscreen": [(27, 23), (32, 23), (34, 27), (27, 27)],
+        "stripe": (1, 29, 37, 30),
+        "underframe": (3, 32, 35, 33),
+        "wheels": [(7, 33.5, 2), (12, 33.5, 2), (27, 33.5, 2),
+                   (32, 33.5, 2)],
+    },
+    64: {
+        "sheet": (9, 1, 55, 62), "sheet_radius": 3, "edge": 2, "fold": 12,
+        "heading": (15, 9, 37), "heading_width": 4,
+        "rules": [(20, 15, 48), (25, 15, 48)], "rule_width": 2,
+        "column": (24, 17, 31),
+        "train": (0, 32, 64, 51), "nose": 8, "train_edge": 2,
+        "windows": [(5, 11), (15, 21), (25, 31), (35, 41)],
+        "window_rows": (36, 43),
+        "windscreen": [(45, 36), (52, 36), (55, 43), (45, 43)],
+        "stripe": (1, 46, 59, 47),
+        "underframe": (5, 51, 57, 53),
+        "wheels": [(11, 53, 3.2), (19, 53, 3.2), (43, 53, 3.2),
+                   (51, 53, 3.2)],
+        "shadow": (2, 2, 3),
     },
     256: {
         "sheet": (38, 6, 218, 246), "sheet_radius": 10, "edge": 6,

@@ -125,7 +125,7 @@ std::vector<std::string> ExpandWildcards(std::vector<CommandLineItem> items,
     }
     std::sort(matches.begin(), matches.end(),
               [&names](const std::u16string& a, const std::u16string& b) {
-                const int order = names.Compare(a, b);
+                const int order = names.Order(a, b);
                 return order != 0 ? order < 0 : a < b;
               });
     for (const std::u16string& name : matches) {

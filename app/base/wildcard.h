@@ -25,10 +25,14 @@ class FileNames {
   virtual std::vector<std::u16string> Files(
       const std::string& folder) const = 0;
 
-  /// Less than, equal to or greater than 0 as \a a sorts before, with or
-  /// after \a b, letters compared without regard to case as the system
-  /// compares file names.
+  /// 0 when \a a and \a b name the same file as far as letter case goes
+  /// (the system compares file names without regard to case), otherwise
+  /// less than or greater than 0.
   virtual int Compare(std::u16string_view a, std::u16string_view b) const = 0;
+
+  /// Less than, equal to or greater than 0 as \a a is listed before, with
+  /// or after \a b: the order in which the user sees the names.
+  virtual int Order(const std::u16string& a, const std::u16string& b) const = 0;
 };
 
 /// An argument to expand, cut before its last part.
@@ -54,7 +58,7 @@ bool MatchesWildcard(std::u16string_view pattern, std::u16string_view name,
 
 /// The arguments after splitting, each one to expand (see SplitWildcard)
 /// replaced by its matches among FileNames::Files of its folder part, in
-/// the order of FileNames::Compare (names equal in it in the order of their
+/// the order of FileNames::Order (names equal in it in the order of their
 /// units). A match is the folder part followed by the name, or ".\" and the
 /// name when there is no folder part and the name begins with "-", so that
 /// it is not taken for an option. An argument that matches nothing stays as
@@ -64,7 +68,9 @@ std::vector<std::string> ExpandWildcards(std::vector<CommandLineItem> items,
 
 #ifdef _WIN32
 /// The file names of Windows: folders listed by FindFirstFileExW, names
-/// compared by CompareStringOrdinal ignoring case.
+/// compared by CompareStringOrdinal ignoring case, and put in the order
+/// Explorer shows them by name (StrCmpLogicalW: case ignored, digits
+/// compared as numbers, letters in the order of the user's language).
 const FileNames& SystemFileNames();
 #endif
 

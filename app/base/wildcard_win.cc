@@ -1,6 +1,8 @@
 // app/base/wildcard_win.cc: the file names of Windows for the expansion of
 // wildcard patterns.
 #include <windows.h>
+// After windows.h, which it needs.
+#include <shlwapi.h>
 
 #include "app/base/wildcard.h"
 #include "common/utf.h"
@@ -44,6 +46,10 @@ class WindowsFileNames : public FileNames {
     return CompareStringOrdinal(Wide(a), static_cast<int>(a.size()), Wide(b),
                                 static_cast<int>(b.size()), TRUE) -
            CSTR_EQUAL;
+  }
+
+  int Order(const std::u16string& a, const std::u16string& b) const override {
+    return StrCmpLogicalW(Wide(a), Wide(b));
   }
 };
 

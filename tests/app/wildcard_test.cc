@@ -44,6 +44,10 @@ class FakeFileNames : public app::base::FileNames {
     }
     return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
   }
+
+  int Order(const std::u16string& a, const std::u16string& b) const override {
+    return Compare(a, b);
+  }
 };
 
 TEST(SplitWildcard, Cases) {

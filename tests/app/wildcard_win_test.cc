@@ -5,6 +5,8 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstddef>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -93,15 +95,28 @@ TEST_F(SystemFileNamesTest, LettersCompareAsWindowsComparesNames) {
                                   "d\xC5\xBA"),
                              Wide("\xC5\x81\xC3\x93"
                                   "D\xC5\xB9")));
-  EXPECT_GT(0, names.Compare(u"a", u"B"));
-  EXPECT_GT(0, names.Compare(u"a", u"ab"));
-  // Upper case is what counts: "_" sorts after the letters.
-  EXPECT_LT(0, names.Compare(u"_", u"a"));
+  EXPECT_NE(0, names.Compare(u"a", u"B"));
+  EXPECT_NE(0, names.Compare(u"post2", u"post02"));
+}
+
+// Names as Explorer lists them: case ignored, digits compared as numbers,
+// signs before letters.
+TEST_F(SystemFileNamesTest, OrderAsExplorerShowsNames) {
+  const app::base::FileNames& names = app::base::SystemFileNames();
+  const std::u16string kOrdered[] = {u"_x.roz",     u"a.roz",     u"B.ROZ",
+                                     u"c.roz",      u"post2.roz", u"Post10.roz",
+                                     u"post100.roz"};
+  for (size_t i = 0; i + 1 < std::size(kOrdered); ++i) {
+    SCOPED_TRACE(common::Utf16ToUtf8(kOrdered[i]));
+    EXPECT_GT(0, names.Order(kOrdered[i], kOrdered[i + 1]));
+    EXPECT_LT(0, names.Order(kOrdered[i + 1], kOrdered[i]));
+  }
+  EXPECT_EQ(0, names.Order(u"plan.roz", u"PLAN.ROZ"));
 }
 
 TEST_F(SystemFileNamesTest, Expansion) {
   const std::string folder = dir_ + "\\";
-  EXPECT_EQ((Strings{folder + "a.roz", folder + "B.ROZ", folder + "_x.roz",
+  EXPECT_EQ((Strings{folder + "_x.roz", folder + "a.roz", folder + "B.ROZ",
                      folder + kLodz}),
             Expand("*"));
   EXPECT_EQ((Strings{folder + "a.roz", folder + "B.ROZ"}), Expand("?.roz"));

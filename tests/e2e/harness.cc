@@ -131,13 +131,12 @@ RunResult E2eTest::Run(const std::vector<std::string>& args,
   return RunWords(words, dir_, options);
 }
 
-RunResult E2eTest::RunBatch(const std::string& line,
-                            const std::string& folder) {
+RunResult E2eTest::RunBatch(const std::string& line, const std::string& folder,
+                            const RunOptions& options) {
   const std::string batch = folder.empty() ? "run.bat" : folder + "/run.bat";
   WriteFile(batch, "@" + line + "\r\n");
-  const RunResult result =
-      RunWords({"cmd", "/c", "run.bat"}, folder.empty() ? dir_ : Path(folder),
-               RunOptions());
+  const RunResult result = RunWords(
+      {"cmd", "/c", "run.bat"}, folder.empty() ? dir_ : Path(folder), options);
   unlink(Path(batch).c_str());
   return result;
 }

@@ -102,8 +102,9 @@ class E2eTest : public ::testing::Test {
   /// Under wine: runs \a line as Command Prompt runs it from a batch file
   /// (`cmd /c run.bat`), in dir() or its subfolder \a folder, so that a
   /// program the line starts gets the line exactly as written. The batch
-  /// file is removed after the run.
-  RunResult RunBatch(const std::string& line, const std::string& folder = "");
+  /// file is removed after the run. \a options as for Run.
+  RunResult RunBatch(const std::string& line, const std::string& folder = "",
+                     const RunOptions& options = RunOptions());
   /// \a path in the form the program sees under wine: drive Z: for the root
   /// of the file system, and backslashes.
   static std::string WindowsPath(std::string path);

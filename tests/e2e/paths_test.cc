@@ -64,6 +64,11 @@ TEST_F(PathsTest, SpacesAndPolishLettersInFolderAndFileNames) {
   ExpectConverted(Path(Input()), Path(Output()));
   if (UnderWine()) {
     ExpectConverted(WindowsForm(Path(Input())), WindowsForm(Path(Output())));
+    // The system's own namespace, in its two spellings.
+    for (const std::string prefix : {"\\\\?\\", "\\\\.\\"}) {
+      ExpectConverted(prefix + WindowsForm(Path(Input())),
+                      prefix + WindowsForm(Path(Output())));
+    }
   }
 }
 

@@ -3,6 +3,7 @@
 // order; a quoted pattern, one that matches nothing and one with a wildcard
 // in its folder part stay as written. Natively the shell expands them, and
 // a pattern that reaches the program is a name like any other.
+#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -64,8 +65,10 @@ class WildcardTest : public E2eTest {
   // Runs the program with the command line \a arguments as typed in
   // Command Prompt in \a folder.
   RunResult RunTyped(const std::string& arguments,
-                     const std::string& folder = "") {
-    return RunBatch("\"" + WindowsPath(Program()) + "\" " + arguments, folder);
+                     const std::string& folder = "",
+                     const RunOptions& options = RunOptions()) {
+    return RunBatch("\"" + WindowsPath(Program()) + "\" " + arguments, folder,
+                    options);
   }
 
   // Every file under dir(), folders and inputs included, as paths relative
@@ -188,6 +191,46 @@ TEST_F(WildcardTest, CommandPromptExpandsNothingTheProgramExpands) {
     EXPECT_EQ(c.exit_code, r.exit_code);
     ExpectOutputsAndReset(before, c.outputs);
   }
+}
+
+// Matches in the order Explorer shows them by name, for a Polish user:
+// letters in the Polish alphabet, case ignored, numbers as numbers. wine
+// takes the user's language from the locale it starts in; where glibc has
+// no pl_PL.UTF-8 of its own, tools/test_windows.sh makes one in
+// MIRTALON_E2E_LOCPATH.
+TEST_F(WildcardTest, MatchesInTheOrderExplorerShows) {
+  if (!UnderWine())
+    GTEST_SKIP() << "Windows expands patterns";
+  // "Łódź.roz" and "Mława.roz", in UTF-8.
+  const std::string lodz =
+      "\xC5\x81\xC3\xB3"
+      "d\xC5\xBA";
+  const std::string mlawa =
+      "M\xC5\x82"
+      "awa";
+  MakeDirs("kolejnosc");
+  // Created out of order, so that the folder's own order shows nothing.
+  for (const std::string& stem :
+       std::vector<std::string>{"post10", mlawa, "post2", lodz, "Lublin"}) {
+    WriteFile("kolejnosc/" + stem + ".roz",
+              Data("utf8_header_three_trains.roz"));
+  }
+  RunOptions polish;
+  polish.prefix = {"env", "LANG=pl_PL.UTF-8", "LC_ALL=pl_PL.UTF-8"};
+  if (const char* locales = getenv("MIRTALON_E2E_LOCPATH")) {
+    polish.prefix.push_back(std::string("LOCPATH=") + locales);
+  }
+  std::string want;
+  for (const std::string& stem :
+       std::vector<std::string>{"Lublin", lodz, mlawa, "post2", "post10"}) {
+    want += Converted(stem + ".roz", stem + ".srj");
+  }
+  // The system's own text in the user's language shows that wine took it.
+  want += NotOpened("brak.roz", "Nie znaleziono pliku") +
+          "przekonwertowano 5 z 6 plikow\r\n";
+  const RunResult r = RunTyped("*.roz brak.roz", "kolejnosc", polish);
+  EXPECT_EQ(want, r.out);
+  EXPECT_EQ(1, r.exit_code);
 }
 
 // The shell has expanded what it would: what is left is a name.

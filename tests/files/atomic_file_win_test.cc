@@ -11,9 +11,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "common/error.h"
@@ -198,6 +201,19 @@ TEST_F(WinFileSystemTest, SaveReplacesAnExistingTargetAndLeavesNoTemporary) {
   files::WriteFileAtomically(Path("plan.srj"), "");
   EXPECT_EQ("", files::ReadFile(Path("plan.srj")));
   EXPECT_EQ(std::vector<std::string>{"plan.srj"}, List(""));
+}
+
+// The two prefixes of the system's own namespace reach the same file.
+TEST_F(WinFileSystemTest, SaveThroughTheSystemNamespace) {
+  Write("plan.srj", "old\r\n");
+  for (const char* prefix : {"\\\\?\\", "\\\\.\\"}) {
+    SCOPED_TRACE(prefix);
+    const std::string target = prefix + Path("plan.srj");
+    EXPECT_EQ("no error",
+              ErrorOf([&] { files::WriteFileAtomically(target, prefix); }));
+    EXPECT_EQ(prefix, files::ReadFile(Path("plan.srj")));
+    EXPECT_EQ(std::vector<std::string>{"plan.srj"}, List(""));
+  }
 }
 
 TEST_F(WinFileSystemTest, FailedSaveKeepsTheTargetAndRemovesTheTemporary) {
@@ -627,6 +643,153 @@ TEST(RenameOverTarget, Cases) {
     EXPECT_EQ(c.want_log, calls.log);
     EXPECT_EQ(c.want_marked, marked);
   }
+}
+
+// Every call of a save as a file system sees it: a fake that answers 0 but
+// to the one call it is told to refuse, or a recorder that passes each
+// call on to the system's and runs \a during_flush after the flush.
+class SaveCallLog : public files::SaveCalls {
+ public:
+  SaveCallLog(std::string* log, std::unique_ptr<files::SaveCalls> system,
+              std::string refused, std::function<void()> during_flush)
+      : log_(log),
+        system_(std::move(system)),
+        refused_(std::move(refused)),
+        during_flush_(std::move(during_flush)) {}
+
+  unsigned long Write(std::string_view data) override {
+    return Note("write", [&] { return system_->Write(data); });
+  }
+  unsigned long Flush() override {
+    const unsigned long answer =
+        Note("flush", [&] { return system_->Flush(); });
+    if (during_flush_) {
+      during_flush_();
+    }
+    return answer;
+  }
+  unsigned long CheckReplaceable() override {
+    return Note("check", [&] { return system_->CheckReplaceable(); });
+  }
+  unsigned long PassOnAttributes() override {
+    return Note("protections", [&] { return system_->PassOnAttributes(); });
+  }
+  unsigned long Rename(bool posix_semantics) override {
+    return Note("rename", [&] { return system_->Rename(posix_semantics); });
+  }
+  unsigned long MarkForDeletion(bool marked) override {
+    return Note(marked ? "mark" : "clear",
+                [&] { return system_->MarkForDeletion(marked); });
+  }
+  void Pause(unsigned long milliseconds) override {
+    Note("pause", [&] {
+      system_->Pause(milliseconds);
+      return 0ul;
+    });
+  }
+
+ private:
+  // Logs \a call and answers ERROR_DISK_FULL when it is the one refused,
+  // else what \a system answers (0 for the fake).
+  template <typename Call>
+  unsigned long Note(const std::string& call, Call system) {
+    const unsigned long answer =
+        call == refused_ ? ERROR_DISK_FULL : (passing() ? system() : 0ul);
+    *log_ += (log_->empty() ? "" : " ") + call +
+             (answer != 0 ? "=" + std::to_string(answer) : "");
+    return answer;
+  }
+  bool passing() const { return refused_.empty(); }
+
+  std::string* log_;
+  std::unique_ptr<files::SaveCalls> system_;
+  std::string refused_;
+  std::function<void()> during_flush_;
+};
+
+// Puts a SaveCallLog around the system's calls of every save in its life.
+class LoggedSaves {
+ public:
+  explicit LoggedSaves(std::string refused,
+                       std::function<void()> during_flush = nullptr) {
+    files::WrapSaveCallsForTesting(
+        [this, refused,
+         during_flush](std::unique_ptr<files::SaveCalls> system) {
+          return std::make_unique<SaveCallLog>(&log, std::move(system), refused,
+                                               during_flush);
+        });
+  }
+  LoggedSaves(const LoggedSaves&) = delete;
+  LoggedSaves& operator=(const LoggedSaves&) = delete;
+  ~LoggedSaves() { files::WrapSaveCallsForTesting(nullptr); }
+
+  std::string log;
+};
+
+// The order of a save: write; flush; look at the target again; take its
+// protections and pass them on; rename. A refused call ends the save with
+// its report, nothing after it is called, and the old target stays.
+TEST_F(WinFileSystemTest, SaveCallsInOrder) {
+  const std::string create_error = "EFCreateError: Unable to create file \"" +
+                                   Path("plan.srj") +
+                                   "\": " + files::SystemText(ERROR_DISK_FULL);
+  const std::string write_error = "EWriteError: Stream write error";
+  const struct {
+    const char* refused;
+    std::string want_log;
+    std::string want_error;
+  } kCases[] = {
+      {"", "write flush check protections clear rename", "no error"},
+      {"write", "write=112", write_error},
+      {"flush", "write flush=112", write_error},
+      {"check", "write flush check=112", create_error},
+      {"protections", "write flush check protections=112", create_error},
+      {"rename", "write flush check protections clear rename=112 mark",
+       create_error},
+  };
+  Write("plan.srj", "old\r\n");
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.refused);
+    // A fake: every call but the refused one answers 0 and does nothing.
+    LoggedSaves saves(c.refused[0] != '\0' ? c.refused : "none");
+    EXPECT_EQ(c.want_error, ErrorOf([&] {
+                files::WriteFileAtomically(Path("plan.srj"), "new\r\n");
+              }));
+    EXPECT_EQ(c.want_log, saves.log);
+    EXPECT_EQ("old\r\n", files::ReadFile(Path("plan.srj")));
+    EXPECT_EQ(std::vector<std::string>{"plan.srj"}, List(""));
+  }
+}
+
+// What happens to the target while the new file is flushed counts: made
+// hidden then, the new file is hidden; made read-only then, it is kept.
+TEST_F(WinFileSystemTest, ChangesMadeDuringTheFlushCount) {
+  const std::u16string target = Long(Path("plan.srj"));
+  Write("plan.srj", "old\r\n");
+  {
+    LoggedSaves saves(
+        "", [&] { SetFileAttributesW(W(target), FILE_ATTRIBUTE_HIDDEN); });
+    EXPECT_EQ("no error", ErrorOf([&] {
+                files::WriteFileAtomically(Path("plan.srj"), "new\r\n");
+              }));
+    // Then a second rename where the system refuses the newer form.
+    EXPECT_EQ(0u,
+              saves.log.rfind("write flush check protections clear rename", 0))
+        << saves.log;
+  }
+  EXPECT_EQ("new\r\n", files::ReadFile(Path("plan.srj")));
+  EXPECT_NE(0u, GetFileAttributesW(W(target)) & FILE_ATTRIBUTE_HIDDEN);
+  {
+    LoggedSaves saves(
+        "", [&] { SetFileAttributesW(W(target), FILE_ATTRIBUTE_READONLY); });
+    EXPECT_EQ("EFCreateError: Unable to create file \"" + Path("plan.srj") +
+                  "\": " + files::SystemText(ERROR_ACCESS_DENIED),
+              ErrorOf([&] {
+                files::WriteFileAtomically(Path("plan.srj"), "newer\r\n");
+              }));
+  }
+  EXPECT_EQ("new\r\n", files::ReadFile(Path("plan.srj")));
+  EXPECT_EQ(std::vector<std::string>{"plan.srj"}, List(""));
 }
 
 }  // namespace

@@ -58,6 +58,24 @@ TEST(LongPathForm, Cases) {
   }
 }
 
+TEST(NativeForm, Cases) {
+  const struct {
+    std::u16string full;
+    std::u16string want;
+  } kCases[] = {
+      {u"C:\\plany\\plan.srj", u"\\??\\C:\\plany\\plan.srj"},
+      {u"\\\\?\\C:\\plany\\plan.srj", u"\\??\\C:\\plany\\plan.srj"},
+      {u"\\\\.\\C:\\plany\\plan.srj", u"\\??\\C:\\plany\\plan.srj"},
+      {u"\\\\serwer\\dzial\\plan.srj", u"\\??\\UNC\\serwer\\dzial\\plan.srj"},
+      {u"\\\\?\\UNC\\serwer\\dzial\\plan.srj",
+       u"\\??\\UNC\\serwer\\dzial\\plan.srj"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(common::Utf16ToUtf8(c.full));
+    EXPECT_EQ(c.want, files::NativeForm(c.full));
+  }
+}
+
 // The working folder is set deep enough for a short name to pass the
 // classic limit. wine does not hold paths to that limit, so a save that
 // works here shows only the form, not what Windows would refuse without it.

@@ -49,8 +49,18 @@ size_t LineReader::ReadSource(char* data, size_t size) {
   return n;
 }
 
+char* LineReader::Pieces(size_t size) {
+  if (size > pieces_capacity_) {
+    // As large as the buffer, which follows the file up to a piece.
+    const size_t most = capacity_ < kPieceSize ? capacity_ : kPieceSize;
+    pieces_capacity_ = size > most ? size : most;
+    pieces_ = std::make_unique_for_overwrite<char[]>(pieces_capacity_);
+  }
+  return pieces_.get();
+}
+
 void LineReader::Grow() {
-  const size_t capacity = capacity_ == 0 ? kPieceSize : 2 * capacity_;
+  const size_t capacity = capacity_ == 0 ? kFirstCapacity : 2 * capacity_;
   char* const grown =
       static_cast<char*>(std::realloc(buffer_.get(), capacity + kLineSlack));
   if (grown == nullptr) {
@@ -78,7 +88,6 @@ void LineReader::Start() {
   if (little || start.starts_with("\xFE\xFF")) {
     text_ = Text::kUtf16;
     utf16_ = std::make_unique<common::Utf16Decoder>(!little);
-    pieces_ = std::make_unique_for_overwrite<char[]>(kPieceSize);
     const std::string rest(start.substr(2));
     end_ = static_cast<size_t>(utf16_->Decode(rest, buffer_.get()) -
                                buffer_.get());
@@ -92,8 +101,7 @@ bool LineReader::Fill() {
   if (end_of_file_) {
     return false;
   }
-  // The unfinished line moves to the front; the buffer grows only when it
-  // holds nothing else.
+  // The unfinished line moves to the front.
   if (pos_ != 0) {
     std::memmove(buffer_.get(), buffer_.get() + pos_, end_ - pos_);
     end_ -= pos_;
@@ -104,7 +112,10 @@ bool LineReader::Fill() {
     raw_line_ = std::string_view();
     pos_ = 0;
   }
-  if (capacity_ - end_ < kLeastRoom) {
+  // The buffer grows when it holds nothing but that line, and, up to a
+  // piece, when the bytes read so far reach its size.
+  if (capacity_ - end_ < kLeastRoom ||
+      (capacity_ < kPieceSize && offset_ >= capacity_)) {
     Grow();
   }
   char* const out = buffer_.get() + end_;
@@ -122,10 +133,10 @@ bool LineReader::Fill() {
   if (repair_ != nullptr) {
     size_t want = room / 3 - 3;
     want = want < kPieceSize ? want : kPieceSize;
-    const size_t n = ReadSource(pieces_.get(), want);
-    char* const end =
-        n == 0 ? repair_->Finish(out)
-               : repair_->Repair(std::string_view(pieces_.get(), n), out);
+    char* const pieces = Pieces(want);
+    const size_t n = ReadSource(pieces, want);
+    char* const end = n == 0 ? repair_->Finish(out)
+                             : repair_->Repair(std::string_view(pieces, n), out);
     end_ += static_cast<size_t>(end - out);
     end_of_file_ = n == 0;
     return n != 0 || end != out;
@@ -133,10 +144,10 @@ bool LineReader::Fill() {
   // Room for the decoded piece and for what Finish may add.
   size_t want = ((room - 3) / 3 - 2) * 2;
   want = want < kPieceSize ? want : kPieceSize;
-  const size_t n = ReadSource(pieces_.get(), want);
-  char* const end =
-      n == 0 ? utf16_->Finish(out)
-             : utf16_->Decode(std::string_view(pieces_.get(), n), out);
+  char* const pieces = Pieces(want);
+  const size_t n = ReadSource(pieces, want);
+  char* const end = n == 0 ? utf16_->Finish(out)
+                           : utf16_->Decode(std::string_view(pieces, n), out);
   end_ += static_cast<size_t>(end - out);
   end_of_file_ = n == 0;
   return n != 0 || end != out;
@@ -165,9 +176,6 @@ void LineReader::StartRepair(size_t read) {
   scan_ = scan_ < end_ ? scan_ : end_;
   recheck_ = false;
   repair_ = std::make_unique<common::Utf8Repair>();
-  if (pieces_ == nullptr) {
-    pieces_ = std::make_unique_for_overwrite<char[]>(kPieceSize);
-  }
 }
 
 void LineReader::TakeLineFeed() {
@@ -363,9 +371,16 @@ std::string_view LineReader::Settle() {
     const bool can_seek = held_.empty() && source_->Seek(resume);
     const common::Utf8Check at_resume = check;
     uint64_t ahead = 0;
-    auto piece = std::make_unique_for_overwrite<char[]>(kPieceSize);
+    // Pieces as large as the buffer, doubling up to kPieceSize as the bytes
+    // read ahead reach them.
+    size_t piece_size = capacity_ < kPieceSize ? capacity_ : kPieceSize;
+    auto piece = std::make_unique_for_overwrite<char[]>(piece_size);
     for (;;) {
-      const size_t n = source_->Read(piece.get(), kPieceSize);
+      if (piece_size < kPieceSize && ahead >= piece_size) {
+        piece_size *= 2;
+        piece = std::make_unique_for_overwrite<char[]>(piece_size);
+      }
+      const size_t n = source_->Read(piece.get(), piece_size);
       if (n == 0) {
         valid = check.Complete();
         // What was checked is the file: bytes added later are not read.
@@ -402,6 +417,7 @@ void LineReader::Close() {
   buffer_.reset();
   capacity_ = pos_ = end_ = scan_ = 0;
   pieces_.reset();
+  pieces_capacity_ = 0;
   converted_.reset();
   converted_capacity_ = 0;
   held_ = std::string();

@@ -216,6 +216,38 @@ TEST(LineReader, UnusualShapesKeepTheBuffersSmall) {
   EXPECT_EQ(roz::LineReader::kPieceSize, reader->buffer_capacity());
 }
 
+// The buffer follows the bytes read up to a piece: a short file, in any of
+// the text forms, is not read through a megabyte.
+TEST(LineReader, ShortFileKeepsTheBufferShort) {
+  std::string lines;
+  while (lines.size() < 3000)
+    lines += "a b \xB3\r\n";
+  std::string many;
+  while (many.size() < 10 * roz::LineReader::kFirstCapacity)
+    many += lines;
+  static const struct {
+    const char* name;
+    std::string bytes;
+  } kCases[] = {
+      {"ASCII", "a b c\r\n"},
+      {"Windows-1250, read ahead", lines},
+      {"UTF-8 with a mark", "\xEF\xBB\xBF" "a \xC5\x82\r\nb\r\n"},
+      {"UTF-16", std::string("\xFF\xFE" "a\0\r\0\n\0b\0", 10)},
+      {"ten times the first buffer", many},
+  };
+  for (const auto& c : kCases) {
+    for (const size_t piece : {size_t{7}, SIZE_MAX}) {
+      SCOPED_TRACE(std::string(c.name) + " piece " + std::to_string(piece));
+      auto reader = roz::ReaderOf(c.bytes, piece);
+      std::string_view line;
+      while (reader->Next(line))
+        reader->Settle();
+      EXPECT_LE(reader->buffer_capacity(),
+                std::max(roz::LineReader::kFirstCapacity, 2 * c.bytes.size()));
+    }
+  }
+}
+
 // A line longer than the buffer is kept only as far as its values needed;
 // the rest is passed over without the buffer growing, but still decides the
 // encoding of the file.

@@ -60,7 +60,11 @@ char* LineReader::Pieces(size_t size) {
 }
 
 void LineReader::Grow() {
-  const size_t capacity = capacity_ == 0 ? kFirstCapacity : 2 * capacity_;
+  // Two sizes up to a piece: a file that outgrows the first leaves only
+  // that small block behind.
+  const size_t capacity = capacity_ == 0           ? kFirstCapacity
+                          : capacity_ < kPieceSize ? kPieceSize
+                                                   : 2 * capacity_;
   char* const grown =
       static_cast<char*>(std::realloc(buffer_.get(), capacity + kLineSlack));
   if (grown == nullptr) {
@@ -112,8 +116,8 @@ bool LineReader::Fill() {
     raw_line_ = std::string_view();
     pos_ = 0;
   }
-  // The buffer grows when it holds nothing but that line, and, up to a
-  // piece, when the bytes read so far reach its size.
+  // The buffer grows when it holds nothing but that line, and, while it is
+  // smaller than a piece, when the bytes read so far reach its size.
   if (capacity_ - end_ < kLeastRoom ||
       (capacity_ < kPieceSize && offset_ >= capacity_)) {
     Grow();
@@ -371,13 +375,14 @@ std::string_view LineReader::Settle() {
     const bool can_seek = held_.empty() && source_->Seek(resume);
     const common::Utf8Check at_resume = check;
     uint64_t ahead = 0;
-    // Pieces as large as the buffer, doubling up to kPieceSize as the bytes
-    // read ahead reach them.
+    // Pieces as large as the buffer, and of kPieceSize once the bytes read
+    // ahead reach that.
     size_t piece_size = capacity_ < kPieceSize ? capacity_ : kPieceSize;
     auto piece = std::make_unique_for_overwrite<char[]>(piece_size);
     for (;;) {
       if (piece_size < kPieceSize && ahead >= piece_size) {
-        piece_size *= 2;
+        piece_size = kPieceSize;
+        piece.reset();  // the two are never held at once
         piece = std::make_unique_for_overwrite<char[]>(piece_size);
       }
       const size_t n = source_->Read(piece.get(), piece_size);

@@ -39,9 +39,9 @@ class LineReader {
   /// Bytes asked of the file at a time, once it has proved that long.
   static constexpr size_t kPieceSize = size_t{1} << 20;
 
-  /// Size of the buffer at the start: it doubles up to kPieceSize as the
-  /// bytes read reach it, so that a short file costs a few kilobytes.
-  static constexpr size_t kFirstCapacity = size_t{4} << 10;
+  /// Size of the buffer at the start, so that a short file costs a few
+  /// kilobytes: once the bytes read reach it, the buffer takes kPieceSize.
+  static constexpr size_t kFirstCapacity = size_t{16} << 10;
 
   /// Bytes after every line handed out that may be read (what they hold is
   /// not said): the converter copies values in whole steps.

@@ -216,24 +216,24 @@ TEST(LineReader, UnusualShapesKeepTheBuffersSmall) {
   EXPECT_EQ(roz::LineReader::kPieceSize, reader->buffer_capacity());
 }
 
-// The buffer follows the bytes read up to a piece: a short file, in any of
-// the text forms, is not read through a megabyte.
-TEST(LineReader, ShortFileKeepsTheBufferShort) {
+// A file shorter than the first buffer, in any of the text forms, is read
+// without a megabyte; one that outgrows it gets a piece at once.
+TEST(LineReader, ShortFileKeepsTheFirstBuffer) {
+  constexpr size_t kFirst = roz::LineReader::kFirstCapacity;
   std::string lines;
-  while (lines.size() < 3000)
+  while (lines.size() + 8 < kFirst)
     lines += "a b \xB3\r\n";
-  std::string many;
-  while (many.size() < 10 * roz::LineReader::kFirstCapacity)
-    many += lines;
   static const struct {
     const char* name;
     std::string bytes;
+    size_t want;
   } kCases[] = {
-      {"ASCII", "a b c\r\n"},
-      {"Windows-1250, read ahead", lines},
-      {"UTF-8 with a mark", "\xEF\xBB\xBF" "a \xC5\x82\r\nb\r\n"},
-      {"UTF-16", std::string("\xFF\xFE" "a\0\r\0\n\0b\0", 10)},
-      {"ten times the first buffer", many},
+      {"ASCII", "a b c\r\n", kFirst},
+      {"Windows-1250, read ahead", lines, kFirst},
+      {"UTF-8 with a mark", "\xEF\xBB\xBF" "a \xC5\x82\r\nb\r\n", kFirst},
+      {"UTF-16", std::string("\xFF\xFE" "a\0\r\0\n\0b\0", 10), kFirst},
+      {"longer than the first buffer", lines + lines,
+       roz::LineReader::kPieceSize},
   };
   for (const auto& c : kCases) {
     for (const size_t piece : {size_t{7}, SIZE_MAX}) {
@@ -242,8 +242,7 @@ TEST(LineReader, ShortFileKeepsTheBufferShort) {
       std::string_view line;
       while (reader->Next(line))
         reader->Settle();
-      EXPECT_LE(reader->buffer_capacity(),
-                std::max(roz::LineReader::kFirstCapacity, 2 * c.bytes.size()));
+      EXPECT_EQ(c.want, reader->buffer_capacity());
     }
   }
 }

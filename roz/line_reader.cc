@@ -16,12 +16,15 @@ namespace {
 // Room the buffer keeps free for a piece of UTF-16 text decoded into it.
 constexpr size_t kLeastRoom = 64;
 
+// A buffer of \a size bytes left as they are: they are written before they
+// are read.
+std::unique_ptr<char[]> NewBuffer(size_t size) {
+  return std::unique_ptr<char[]>(new char[size]);
+}
+
 }  // namespace
 
-LineReader::LineReader(const std::string& path)
-    : LineReader(std::make_unique<files::InputFile>(path)) {}
-
-LineReader::LineReader(std::unique_ptr<files::ByteSource> source)
+LineReader::LineReader(std::unique_ptr<common::ByteSource> source)
     : source_(std::move(source)) {}
 
 LineReader::~LineReader() = default;
@@ -54,7 +57,7 @@ char* LineReader::Pieces(size_t size) {
     // As large as the buffer, which follows the file up to a piece.
     const size_t most = capacity_ < kPieceSize ? capacity_ : kPieceSize;
     pieces_capacity_ = size > most ? size : most;
-    pieces_ = std::make_unique_for_overwrite<char[]>(pieces_capacity_);
+    pieces_ = NewBuffer(pieces_capacity_);
   }
   return pieces_.get();
 }
@@ -342,8 +345,7 @@ std::string_view LineReader::Decode(std::string_view raw) {
     room = raw.size() + 2 * high + 4;
     if (room > converted_capacity_) {
       converted_capacity_ = room < 4096 ? 4096 : room;
-      converted_ = std::make_unique_for_overwrite<char[]>(converted_capacity_ +
-                                                          kLineSlack);
+      converted_ = NewBuffer(converted_capacity_ + kLineSlack);
     }
   }
   return std::string_view(converted_.get(),
@@ -378,12 +380,12 @@ std::string_view LineReader::Settle() {
     // Pieces as large as the buffer, and of kPieceSize once the bytes read
     // ahead reach that.
     size_t piece_size = capacity_ < kPieceSize ? capacity_ : kPieceSize;
-    auto piece = std::make_unique_for_overwrite<char[]>(piece_size);
+    auto piece = NewBuffer(piece_size);
     for (;;) {
       if (piece_size < kPieceSize && ahead >= piece_size) {
         piece_size = kPieceSize;
         piece.reset();  // the two are never held at once
-        piece = std::make_unique_for_overwrite<char[]>(piece_size);
+        piece = NewBuffer(piece_size);
       }
       const size_t n = source_->Read(piece.get(), piece_size);
       if (n == 0) {

@@ -113,8 +113,18 @@ void CheckDocument(std::string_view text) {
 
 }  // namespace
 
+// AddressSanitizer keeps freed memory out of use for 256 MB of frees by
+// default, so that every input would run in fresh pages, each a page fault,
+// until that much has passed. An input is converted three times in well
+// under a megabyte of allocations and nothing outlives it: 16 MB still
+// catches any use after free within an input, and the pages are reused.
+// ASAN_OPTIONS, when set, has the last word.
+extern "C" const char* __asan_default_options() {
+  return "quarantine_size_mb=16";
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const std::string bytes(reinterpret_cast<const char*>(data), size);
+  std::string bytes(reinterpret_cast<const char*>(data), size);
   const size_t piece_size = size == 0 ? 1 : 1 + data[0] % 64;
   const Outcome first = ConvertWithFastRoutines(bytes, SIZE_MAX);
   const Outcome second = ConvertWithFastRoutines(bytes, piece_size);
@@ -123,7 +133,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Fail("the conversion in pieces differs from the one in one piece",
          first.text);
   }
-  const Outcome plain = ConvertWithPlainRoutines(bytes, piece_size);
+  const Outcome plain = ConvertWithPlainRoutines(std::move(bytes), piece_size);
   if (first.converted != plain.converted || first.text != plain.text ||
       first.input_line != plain.input_line) {
     Fail("the plain routines give another conversion", first.text);

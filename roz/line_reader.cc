@@ -52,8 +52,22 @@ size_t LineReader::ReadSource(char* data, size_t size) {
   return n;
 }
 
+char* LineReader::Pieces(size_t size) {
+  if (size > pieces_capacity_) {
+    // As large as the buffer, which follows the file up to a piece.
+    const size_t most = capacity_ < kPieceSize ? capacity_ : kPieceSize;
+    pieces_capacity_ = size > most ? size : most;
+    pieces_ = NewBuffer(pieces_capacity_);
+  }
+  return pieces_.get();
+}
+
 void LineReader::Grow() {
-  const size_t capacity = capacity_ == 0 ? kPieceSize : 2 * capacity_;
+  // Two sizes up to a piece: a file that outgrows the first leaves only
+  // that small block behind.
+  const size_t capacity = capacity_ == 0           ? kFirstCapacity
+                          : capacity_ < kPieceSize ? kPieceSize
+                                                   : 2 * capacity_;
   char* const grown =
       static_cast<char*>(std::realloc(buffer_.get(), capacity + kLineSlack));
   if (grown == nullptr) {
@@ -81,7 +95,6 @@ void LineReader::Start() {
   if (little || start.starts_with("\xFE\xFF")) {
     text_ = Text::kUtf16;
     utf16_ = std::make_unique<common::Utf16Decoder>(!little);
-    pieces_ = NewBuffer(kPieceSize);
     const std::string rest(start.substr(2));
     end_ = static_cast<size_t>(utf16_->Decode(rest, buffer_.get()) -
                                buffer_.get());
@@ -95,8 +108,7 @@ bool LineReader::Fill() {
   if (end_of_file_) {
     return false;
   }
-  // The unfinished line moves to the front; the buffer grows only when it
-  // holds nothing else.
+  // The unfinished line moves to the front.
   if (pos_ != 0) {
     std::memmove(buffer_.get(), buffer_.get() + pos_, end_ - pos_);
     end_ -= pos_;
@@ -107,7 +119,10 @@ bool LineReader::Fill() {
     raw_line_ = std::string_view();
     pos_ = 0;
   }
-  if (capacity_ - end_ < kLeastRoom) {
+  // The buffer grows when it holds nothing but that line, and, while it is
+  // smaller than a piece, when the bytes read so far reach its size.
+  if (capacity_ - end_ < kLeastRoom ||
+      (capacity_ < kPieceSize && offset_ >= capacity_)) {
     Grow();
   }
   char* const out = buffer_.get() + end_;
@@ -125,10 +140,10 @@ bool LineReader::Fill() {
   if (repair_ != nullptr) {
     size_t want = room / 3 - 3;
     want = want < kPieceSize ? want : kPieceSize;
-    const size_t n = ReadSource(pieces_.get(), want);
-    char* const end =
-        n == 0 ? repair_->Finish(out)
-               : repair_->Repair(std::string_view(pieces_.get(), n), out);
+    char* const pieces = Pieces(want);
+    const size_t n = ReadSource(pieces, want);
+    char* const end = n == 0 ? repair_->Finish(out)
+                             : repair_->Repair(std::string_view(pieces, n), out);
     end_ += static_cast<size_t>(end - out);
     end_of_file_ = n == 0;
     return n != 0 || end != out;
@@ -136,10 +151,10 @@ bool LineReader::Fill() {
   // Room for the decoded piece and for what Finish may add.
   size_t want = ((room - 3) / 3 - 2) * 2;
   want = want < kPieceSize ? want : kPieceSize;
-  const size_t n = ReadSource(pieces_.get(), want);
-  char* const end =
-      n == 0 ? utf16_->Finish(out)
-             : utf16_->Decode(std::string_view(pieces_.get(), n), out);
+  char* const pieces = Pieces(want);
+  const size_t n = ReadSource(pieces, want);
+  char* const end = n == 0 ? utf16_->Finish(out)
+                           : utf16_->Decode(std::string_view(pieces, n), out);
   end_ += static_cast<size_t>(end - out);
   end_of_file_ = n == 0;
   return n != 0 || end != out;
@@ -168,9 +183,6 @@ void LineReader::StartRepair(size_t read) {
   scan_ = scan_ < end_ ? scan_ : end_;
   recheck_ = false;
   repair_ = std::make_unique<common::Utf8Repair>();
-  if (pieces_ == nullptr) {
-    pieces_ = NewBuffer(kPieceSize);
-  }
 }
 
 void LineReader::TakeLineFeed() {
@@ -365,9 +377,17 @@ std::string_view LineReader::Settle() {
     const bool can_seek = held_.empty() && source_->Seek(resume);
     const common::Utf8Check at_resume = check;
     uint64_t ahead = 0;
-    auto piece = NewBuffer(kPieceSize);
+    // Pieces as large as the buffer, and of kPieceSize once the bytes read
+    // ahead reach that.
+    size_t piece_size = capacity_ < kPieceSize ? capacity_ : kPieceSize;
+    auto piece = NewBuffer(piece_size);
     for (;;) {
-      const size_t n = source_->Read(piece.get(), kPieceSize);
+      if (piece_size < kPieceSize && ahead >= piece_size) {
+        piece_size = kPieceSize;
+        piece.reset();  // the two are never held at once
+        piece = NewBuffer(piece_size);
+      }
+      const size_t n = source_->Read(piece.get(), piece_size);
       if (n == 0) {
         valid = check.Complete();
         // What was checked is the file: bytes added later are not read.
@@ -404,6 +424,7 @@ void LineReader::Close() {
   buffer_.reset();
   capacity_ = pos_ = end_ = scan_ = 0;
   pieces_.reset();
+  pieces_capacity_ = 0;
   converted_.reset();
   converted_capacity_ = 0;
   held_ = std::string();

@@ -36,8 +36,12 @@ namespace roz {
 /// fails throws the read error (common::ByteSource).
 class LineReader {
  public:
-  /// Bytes asked of the file at a time.
+  /// Bytes asked of the file at a time, once it has proved that long.
   static constexpr size_t kPieceSize = size_t{1} << 20;
+
+  /// Size of the buffer at the start, so that a short file costs a few
+  /// kilobytes: once the bytes read reach it, the buffer takes kPieceSize.
+  static constexpr size_t kFirstCapacity = size_t{16} << 10;
 
   /// Bytes after every line handed out that may be read (what they hold is
   /// not said): the converter copies values in whole steps.
@@ -91,6 +95,8 @@ class LineReader {
   bool Fill();
   void Grow();
   size_t ReadSource(char* data, size_t size);
+  // pieces_, with room for at least \a size bytes.
+  char* Pieces(size_t size);
   bool Recheck(std::string_view piece);
   void StartRepair(size_t read);
   void TakeLineFeed();
@@ -136,6 +142,7 @@ class LineReader {
   // UTF-16 text is read into pieces_ and decoded into the buffer.
   std::unique_ptr<common::Utf16Decoder> utf16_;
   std::unique_ptr<char[]> pieces_;
+  size_t pieces_capacity_ = 0;
 
   size_t values_needed_ = SIZE_MAX;
   TokenList values_;

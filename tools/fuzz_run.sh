@@ -55,6 +55,12 @@ run() {
   else
     grep -E '^stat::number_of_executed_units|^stat::peak_rss_mb' \
       "$work/$target.log" | sed "s/^/fuzz_run: $target /" || true
+    # The rate, with the load it was measured under: on a busy machine the
+    # target gets only its share of the cores.
+    local rate
+    rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$work/$target.log")
+    echo "fuzz_run: $target ran ${rate:-?} inputs a second" \
+      "(load average $(cut -d' ' -f1-3 /proc/loadavg), $(nproc) cores)"
   fi
 }
 

@@ -175,6 +175,37 @@ TEST(LineReader, UnusualShapesKeepTheBuffersSmall) {
   EXPECT_EQ(roz::LineReader::kPieceSize, reader->buffer_capacity());
 }
 
+// A file shorter than the first buffer, in any of the text forms, is read
+// without a megabyte; one that outgrows it gets a piece at once.
+TEST(LineReader, ShortFileKeepsTheFirstBuffer) {
+  constexpr size_t kFirst = roz::LineReader::kFirstCapacity;
+  std::string lines;
+  while (lines.size() + 8 < kFirst)
+    lines += "a b \xB3\r\n";
+  static const struct {
+    const char* name;
+    std::string bytes;
+    size_t want;
+  } kCases[] = {
+      {"ASCII", "a b c\r\n", kFirst},
+      {"Windows-1250, read ahead", lines, kFirst},
+      {"UTF-8 with a mark", "\xEF\xBB\xBF" "a \xC5\x82\r\nb\r\n", kFirst},
+      {"UTF-16", std::string("\xFF\xFE" "a\0\r\0\n\0b\0", 10), kFirst},
+      {"longer than the first buffer", lines + lines,
+       roz::LineReader::kPieceSize},
+  };
+  for (const auto& c : kCases) {
+    for (const size_t piece : {size_t{7}, SIZE_MAX}) {
+      SCOPED_TRACE(std::string(c.name) + " piece " + std::to_string(piece));
+      auto reader = roz::ReaderOf(c.bytes, piece);
+      std::string_view line;
+      while (reader->Next(line))
+        reader->Settle();
+      EXPECT_EQ(c.want, reader->buffer_capacity());
+    }
+  }
+}
+
 // A line longer than the buffer is kept only as far as its values needed;
 // the rest is passed over without the buffer growing, but still decides the
 // encoding of the file.

@@ -101,7 +101,7 @@ def native_run(program, path, folder):
 
 
 def main():
-    page, program, path = sys.argv[1:4]
+    page, program, path = (os.path.abspath(a) for a in sys.argv[1:4])
     runs = int(sys.argv[4]) if len(sys.argv) > 4 else 5
     size = os.path.getsize(path)
     folder = tempfile.mkdtemp(prefix="mirtalon-web-bench-",

@@ -78,6 +78,7 @@ def page_run(browser, page, path):
     browser.wait_for("true")
     time.sleep(1)  # the worker has loaded its module
     browser.js(_TIMING)
+    loaded = sum(resident_kib(p) for p in browser.renderer_pids())
     sampler = Sampler(browser)
     sampler.start()
     browser.give_files([path])
@@ -89,7 +90,7 @@ def page_run(browser, page, path):
                        ".map((e) => e.textContent);")
     if lines[-1] != "wykonano":
         sys.exit("bench: the page did not convert the file: " + repr(lines))
-    return seconds, sampler.peak
+    return seconds, sampler.peak, loaded
 
 
 def native_run(program, path, folder):
@@ -113,15 +114,19 @@ def main():
     browser = Browser()
     try:
         page_times, peaks, native_times, tiny_times = [], [], [], []
+        loaded = []
         for i in range(runs):
-            seconds, peak = page_run(browser, page, path)
+            seconds, peak, before = page_run(browser, page, path)
             page_times.append(seconds)
             peaks.append(peak)
+            loaded.append(before)
             native_times.append(native_run(program, path, folder))
             tiny_times.append(page_run(browser, page, tiny)[0])
-            print(f"run {i + 1}: page {seconds:.2f} s, peak {peak / 1024:.0f} MiB;"
+            print(f"run {i + 1}: page {seconds:.2f} s, peak {peak / 1024:.0f} MiB"
+                  f" (loaded {before / 1024:.0f} MiB);"
                   f" program {native_times[-1]:.2f} s;"
                   f" tiny file {tiny_times[-1] * 1000:.0f} ms", flush=True)
+        output = os.path.getsize(os.path.join(folder, "plan.srj"))
     finally:
         browser.close()
         shutil.rmtree(folder, ignore_errors=True)
@@ -132,7 +137,9 @@ def main():
     print(f"program: median {native_median:.2f} s ({size / 1e6 / native_median:.0f} MB/s)")
     print(f"ratio page / program: {page_median / native_median:.2f}")
     print(f"renderers' peak resident memory: median "
-          f"{statistics.median(peaks) / 1024:.0f} MiB (input {size / 2**20:.0f} MiB)")
+          f"{statistics.median(peaks) / 1024:.0f} MiB, loaded page before the "
+          f"file {statistics.median(loaded) / 1024:.0f} MiB (input "
+          f"{size / 2**20:.0f} MiB, output {output / 2**20:.0f} MiB)")
     print(f"tiny file, handed over to result: median "
           f"{statistics.median(tiny_times) * 1000:.0f} ms")
 

@@ -4,8 +4,12 @@
 // (MIRTALON_WASM, in base64), so that nothing is fetched.
 'use strict';
 
-// Bytes asked of a file, and of a blob being zipped, at a time.
+// Bytes asked of a blob being zipped, or compared, at a time.
 const kPiece = 1 << 20;
+// Bytes asked of the file being converted at a time: the core asks for a
+// megabyte at a time, but every read of a file goes through the browser's
+// own process, and fewer larger reads take much less time.
+const kFilePiece = 16 << 20;
 // Pieces of output kept as arrays before they go into a blob of their own.
 const kPiecesPerBlob = 16;
 
@@ -44,7 +48,15 @@ const loaded = createMirtalon({
     try {
       const end = Math.min(offset + size, job.file.size);
       if (offset >= end) return 0;
-      bytes = new Uint8Array(reader.readAsArrayBuffer(job.file.slice(offset, end)));
+      if (job.piece === null || offset < job.pieceAt ||
+          end > job.pieceAt + job.piece.length) {
+        const pieceEnd = Math.max(end, Math.min(offset + kFilePiece, job.file.size));
+        job.piece = new Uint8Array(
+            reader.readAsArrayBuffer(job.file.slice(offset, pieceEnd)));
+        job.pieceAt = offset;
+      }
+      bytes = job.piece.subarray(offset - job.pieceAt, end - job.pieceAt);
+      if (bytes.length !== end - offset) return -1;
     } catch (e) {
       return -1;
     }
@@ -88,7 +100,7 @@ function convert(message) {
   job = {
     file: message.file, name: message.name, saved: message.saved,
     parts: [], blobs: [], output: null, blob: null,
-    read: 0, reached: 0, toRead: message.file.size,
+    read: 0, reached: 0, toRead: message.file.size, piece: null, pieceAt: 0,
   };
   return loaded.then((core) => {
     const ok = core.ccall('mirtalon_convert', 'number', ['string'],

@@ -31,7 +31,6 @@ class Browser:
                 "--headless=new", "--no-sandbox", "--disable-gpu",
                 "--disable-background-networking",
                 "--disable-component-update", "--disable-sync",
-                "--no-first-run", "--disable-dev-shm-usage",
                 "--user-data-dir=" + self.profile,
                 "--lang=" + language, "--window-size=1280,900"]:
             options.add_argument(argument)
@@ -95,7 +94,9 @@ class Browser:
 
     def renderer_pids(self):
         """The renderer processes of the browser (the page and its worker
-        run in them)."""
+        run in them), not that of the browser's own user interface.
+        Chromium rewrites its command line: the arguments are not
+        separated by NULs."""
         root = self.driver.service.process.pid
         found = []
         for pid in os.listdir("/proc"):
@@ -103,14 +104,14 @@ class Browser:
                 continue
             try:
                 with open(f"/proc/{pid}/cmdline", "rb") as f:
-                    command = f.read().split(b"\0")
+                    command = f.read()
             except OSError:
                 continue
-            if b"--type=renderer" in command and \
-                    _descends_from(int(pid), root):
+            if (b"--type=renderer" in command and
+                    b"--top-chrome-webui" not in command and
+                    _descends_from(int(pid), root)):
                 found.append(int(pid))
-        return sorted(set(found))
-
+        return sorted(found)
 
 def _descends_from(pid, root):
     while pid > 1:

@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Measures the page against the native program: a made-up 100 MB (10^8
+# bytes) Windows-1250 timetable, 5 alternating runs of each, medians; the
+# peak resident memory of the browser's renderers; the time to the result of
+# a tiny file. Builds the page (preset "web") and the program and generator
+# (preset "bench", as bench/run.sh does).
+#
+#   bench/web_run.sh [RUNS]
+set -euo pipefail
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+runs=${1:-5}
+export NODE_PATH=/usr/share/nodejs
+
+(cd "$root" && cmake --preset web >/dev/null && cmake --preset bench >/dev/null)
+cmake --build --preset web -j2 >/dev/null
+cmake --build "$root/build/bench" -j2 --target gen_roz mirtalon >/dev/null
+
+work=$(mktemp -d "$root/build/bench/web.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+"$root/build/bench/bench/gen_roz" --size 100000000 --encoding cp1250 \
+  "$work/plan.roz"
+/usr/bin/python3 "$root/bench/web_bench.py" "$root/build/web/mirtalon.html" \
+  "$root/build/bench/mirtalon" "$work/plan.roz" "$runs"

@@ -9,6 +9,8 @@
 
 namespace files {
 
+class Folder;
+
 /// Bytes read in order, a piece at a time.
 class ByteSource {
  public:
@@ -32,6 +34,10 @@ class InputFile : public ByteSource {
   /// Opens \a path. Throws common::AppError common::kOpenError with
   /// "Unable to open file \"PATH\": SYSTEM TEXT" when it cannot be opened.
   explicit InputFile(const std::string& path);
+  /// Opens \a path, a file of \a folder (files/folder.h): on POSIX its
+  /// last part is opened in the folder reached, however the path changes
+  /// meanwhile. A folder that was not reached is the open error.
+  InputFile(const Folder& folder, const std::string& path);
   InputFile(const InputFile&) = delete;
   InputFile& operator=(const InputFile&) = delete;
   ~InputFile() override;

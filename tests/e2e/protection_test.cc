@@ -476,6 +476,7 @@ TEST_F(ProtectionTest, FolderSwitchedWhileTheInputOpens) {
   const std::string trains = Data("utf8_header_three_trains.roz");
   bool switched = false;
   RunOptions options;
+  options.timeout_ms = 20000;  // a program never seen waiting waits forever
   options.while_running = [&](pid_t pid, const std::string&) {
     if (switched)
       return;

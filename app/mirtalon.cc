@@ -15,6 +15,7 @@
 #include "files/atomic_file.h"
 #include "files/file_exists.h"
 #include "files/file_identity.h"
+#include "files/folder.h"
 #include "files/input_file.h"
 #include "roz/line_reader.h"
 #include "srj/document.h"
@@ -58,22 +59,25 @@ SavedOutput* FindSaved(const std::string& path,
 // \a saved holds from another input, and whatever the conversion raises.
 void ConvertFile(std::string FNAME, std::vector<SavedOutput>& saved) {
   base::WriteLine("wczytywanie pliku roz: " + FNAME);
+  // The input's folder is reached once: the input is read from it and the
+  // output saved in it, however the path changes during the run.
+  const files::Folder folder(FNAME);
   // A run with one argument has tested it before; then this test passes.
   files::FileError why;
-  if (!files::FileExists(FNAME, &why)) {
+  if (!folder.HasFile(FNAME, &why)) {
     common::ThrowOpenError(FNAME, why.text);
   }
-  const std::optional<files::FileIdentity> input = files::IdentifyFile(FNAME);
+  const std::optional<files::FileIdentity> input = folder.Identify(FNAME);
   {
     // The input is opened here and read a piece at a time while its lines
     // are converted.
-    roz::LineReader SL(std::make_unique<files::InputFile>(FNAME));
+    roz::LineReader SL(std::make_unique<files::InputFile>(folder, FNAME));
     // The document streams into a temporary file beside the output as the
     // lines are converted. It takes the output's place only after the
     // saving line; a failed run removes it and leaves the output as it
     // was. A failure to create or write it is raised at that point too.
     std::string output_path = srj::OutputName(FNAME);
-    files::AtomicFile output(output_path);
+    files::AtomicFile output(output_path, folder);
     convert::Converter converter;
     converter.document().StreamTo(&output);
     converter.ConvertLines(SL);

@@ -13,6 +13,8 @@
 
 namespace files {
 
+class Folder;
+
 /// How the temporary file of an AtomicFile is made.
 enum class Temporary {
   /// One the system removes itself if the process dies, where it offers
@@ -33,15 +35,22 @@ enum class Temporary {
 /// is refused with the create error, and the new file keeps what the owner
 /// set. On POSIX the target's directory is opened once and every step works
 /// in it; the links are followed under the rule for shared folders
-/// (files/output_place_posix.h); the target is looked at again just before
-/// the rename, and what is there then counts; the file is flushed to the
-/// disk before it is renamed, and the directory after.
+/// (files/output_place_posix.h); the file is flushed to the disk, then the
+/// target is looked at again and what is there then counts (its
+/// protections are passed on and flushed too) before the rename; the
+/// directory is flushed after.
 class AtomicFile : public common::ByteSink {
  public:
   /// Creates the temporary file for target \a path. A failure is kept and
   /// raised by Commit, so that the caller decides when it is reported.
   explicit AtomicFile(std::string path,
                       Temporary temporary = Temporary::kSelfRemoving);
+  /// Creates the temporary file for target \a path, a file of \a folder
+  /// (files/folder.h): on POSIX its last part is found in the folder
+  /// reached, however the path changes meanwhile; a folder that was not
+  /// reached is the create error.
+  AtomicFile(std::string path, const Folder& folder,
+             Temporary temporary = Temporary::kSelfRemoving);
   AtomicFile(const AtomicFile&) = delete;
   AtomicFile& operator=(const AtomicFile&) = delete;
   ~AtomicFile() override;

@@ -15,6 +15,7 @@
 
 #include "common/error.h"
 #include "files/atomic_file.h"
+#include "files/folder.h"
 #include "files/output_place_posix.h"
 #include "files/replace_target.h"
 #include "files/save_calls_posix.h"
@@ -152,7 +153,8 @@ class TempFile {
     // never be named.
     if (temporary == Temporary::kSelfRemoving &&
         access("/proc/self/fd", X_OK) == 0) {
-      fd_ = openat(directory, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+      fd_ = SaveCalls().Openat(directory, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC,
+                               0666);
       if (fd_ >= 0) {
         proc_path_ = "/proc/self/fd/" + std::to_string(fd_);
         return true;
@@ -161,9 +163,9 @@ class TempFile {
         return false;
     }
     return TakeName(&name_, &live_, [&] {
-      fd_ = openat(directory, name_.c_str(),
-                   O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                   named_mode);
+      fd_ = SaveCalls().Openat(
+          directory, name_.c_str(),
+          O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, named_mode);
       return fd_ >= 0;
     });
   }
@@ -173,7 +175,7 @@ class TempFile {
   // failure of the write).
   bool Write(std::string_view data) {
     while (!data.empty()) {
-      ssize_t n = write(fd_, data.data(), data.size());
+      ssize_t n = SaveCalls().Write(fd_, data.data(), data.size());
       if (n < 0 && errno == EINTR)
         continue;
       if (n <= 0)
@@ -182,7 +184,8 @@ class TempFile {
       written_ += n;
     }
     if (written_ - hinted_ >= kWriteBackStep) {
-      sync_file_range(fd_, hinted_, written_ - hinted_, SYNC_FILE_RANGE_WRITE);
+      SaveCalls().SyncFileRange(fd_, hinted_, written_ - hinted_,
+                                SYNC_FILE_RANGE_WRITE);
       hinted_ = written_;
     }
     return true;
@@ -191,14 +194,15 @@ class TempFile {
   int fd() const { return fd_; }
   bool unnamed() const { return !proc_path_.empty(); }
 
-  // Gives an unnamed file its name; it must still be open. Returns false
-  // with errno set on failure.
-  bool Name() {
+  // Links an unnamed file into the directory under a short name of its
+  // own; a named file is there already. It must still be open. Returns
+  // false with errno set on failure.
+  bool LinkIntoFolder() {
     if (proc_path_.empty())
       return true;
     return TakeName(&name_, &live_, [this] {
-      return linkat(AT_FDCWD, proc_path_.c_str(), live_.directory,
-                    name_.c_str(), AT_SYMLINK_FOLLOW) == 0;
+      return SaveCalls().Linkat(AT_FDCWD, proc_path_.c_str(), live_.directory,
+                                name_.c_str(), AT_SYMLINK_FOLLOW) == 0;
     });
   }
 
@@ -218,8 +222,8 @@ class TempFile {
       errno = ECANCELED;
       return false;
     }
-    if (renameat(live_.directory, name_.c_str(), live_.directory,
-                 target.c_str()) != 0)
+    if (SaveCalls().Renameat(live_.directory, name_.c_str(), live_.directory,
+                             target.c_str()) != 0)
       return false;
     live_.named = false;
     return true;
@@ -260,30 +264,48 @@ struct AtomicFile::Impl {
   bool in_place = false;  // the rename has put the file in the target's place
   int create_error = 0;   // errno of a failed creation
   bool write_failed = false;
+
+  // Creates the temporary file in the place opened, unless create_error
+  // says it could not be.
+  void Start(Temporary temporary);
 };
 
 AtomicFile::AtomicFile(std::string path, Temporary temporary)
     : impl_(std::make_unique<Impl>()) {
-  Impl& impl = *impl_;
-  impl.target = std::move(path);
-  const OutputPlace& place = impl.place;
+  impl_->target = std::move(path);
+  impl_->create_error = OpenOutputPlace(impl_->target, &impl_->place);
+  impl_->Start(temporary);
+}
+
+AtomicFile::AtomicFile(std::string path, const Folder& folder,
+                       Temporary temporary)
+    : impl_(std::make_unique<Impl>()) {
+  impl_->target = std::move(path);
+  impl_->create_error =
+      folder.error() != 0
+          ? folder.error()
+          : OpenOutputPlace(folder.descriptor(), Folder::NameIn(impl_->target),
+                            &impl_->place);
+  impl_->Start(temporary);
+}
+
+void AtomicFile::Impl::Start(Temporary temporary) {
   ExistingOutput existing;
-  impl.create_error = OpenOutputPlace(impl.target, &impl.place);
-  if (impl.create_error == 0) {
-    impl.create_error =
+  if (create_error == 0) {
+    create_error =
         CheckReplaceable(place.directory.get(), place.name, &existing);
   }
-  if (impl.create_error != 0)
+  if (create_error != 0)
     return;
   // A named file is seen by others at once: one replacing a file is
   // private until it has that file's protections, before a byte is in it.
-  if (!impl.temp.Create(place.directory.get(), temporary,
-                        existing.exists ? 0600 : 0666)) {
-    impl.create_error = errno != 0 ? errno : EEXIST;
-  } else if (existing.exists && !impl.temp.unnamed()) {
-    impl.protected_early = true;
-    impl.create_error = PassOnProtections(place.directory.get(), place.name,
-                                          existing.status, impl.temp.fd());
+  if (!temp.Create(place.directory.get(), temporary,
+                   existing.exists ? 0600 : 0666)) {
+    create_error = errno != 0 ? errno : EEXIST;
+  } else if (existing.exists && !temp.unnamed()) {
+    protected_early = true;
+    create_error = PassOnProtections(place.directory.get(), place.name,
+                                     existing.status, temp.fd());
   }
 }
 
@@ -305,7 +327,12 @@ void AtomicFile::Commit() {
   TempFile& temp = impl.temp;
   const int directory = impl.place.directory.get();
   const std::string& name = impl.place.name;
-  // What is at the name now counts, not what was there at the start.
+  // The data reaches the disk first: what is at the name when it is there
+  // counts, not what was there before, so a change made during the flush
+  // is honoured. The protections passed on then are flushed too (little
+  // more than the file's inode).
+  if (SaveCalls().Fsync(temp.fd()) != 0)
+    ThrowWriteError();
   ExistingOutput existing;
   int error = CheckReplaceable(directory, name, &existing);
   if (error == 0 && existing.exists) {
@@ -317,7 +344,7 @@ void AtomicFile::Commit() {
     ThrowCreateError(impl.target, error);
   if (SaveCalls().Fsync(temp.fd()) != 0)
     ThrowWriteError();
-  if (!temp.Name()) {
+  if (!temp.LinkIntoFolder()) {
     if (temp.abandoned())
       ThrowWriteError();
     ThrowCreateError(impl.target, errno);

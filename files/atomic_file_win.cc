@@ -339,6 +339,11 @@ AtomicFile::AtomicFile(std::string path, Temporary temporary)
   }
 }
 
+// The folder is the path itself on Windows.
+AtomicFile::AtomicFile(std::string path, const Folder& /*folder*/,
+                       Temporary temporary)
+    : AtomicFile(std::move(path), temporary) {}
+
 AtomicFile::~AtomicFile() {
   LiveFile& live = impl_->live;
   if (live.file == INVALID_HANDLE_VALUE) {

@@ -11,6 +11,8 @@
 
 namespace files {
 
+class Folder;
+
 /// A file opened for reading: on POSIX through a descriptor, on Windows
 /// through the wide API (the path given in UTF-8). Nothing is mapped.
 class InputFile : public common::ByteSource {
@@ -18,6 +20,10 @@ class InputFile : public common::ByteSource {
   /// Opens \a path. Throws common::AppError common::kOpenError with
   /// "Unable to open file \"PATH\": SYSTEM TEXT" when it cannot be opened.
   explicit InputFile(const std::string& path);
+  /// Opens \a path, a file of \a folder (files/folder.h): on POSIX its
+  /// last part is opened in the folder reached, however the path changes
+  /// meanwhile. A folder that was not reached is the open error.
+  InputFile(const Folder& folder, const std::string& path);
   InputFile(const InputFile&) = delete;
   InputFile& operator=(const InputFile&) = delete;
   ~InputFile() override;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "common/error.h"
+#include "files/folder.h"
 #include "files/input_file.h"
 
 namespace files {
@@ -19,6 +20,17 @@ struct InputFile::Impl {
 InputFile::InputFile(const std::string& path)
     : impl_(std::make_unique<Impl>()) {
   impl_->fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (impl_->fd < 0) {
+    common::ThrowOpenError(path, std::strerror(errno));
+  }
+}
+
+InputFile::InputFile(const Folder& folder, const std::string& path)
+    : impl_(std::make_unique<Impl>()) {
+  if (folder.error() != 0)
+    common::ThrowOpenError(path, std::strerror(folder.error()));
+  impl_->fd = openat(folder.descriptor(), Folder::NameIn(path).c_str(),
+                     O_RDONLY | O_CLOEXEC);
   if (impl_->fd < 0) {
     common::ThrowOpenError(path, std::strerror(errno));
   }

@@ -28,6 +28,10 @@ InputFile::InputFile(const std::string& path)
   }
 }
 
+// The folder is the path itself on Windows.
+InputFile::InputFile(const Folder& /*folder*/, const std::string& path)
+    : InputFile(path) {}
+
 InputFile::~InputFile() { CloseHandle(impl_->file); }
 
 size_t InputFile::Read(char* data, size_t size) {

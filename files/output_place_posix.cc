@@ -10,6 +10,8 @@
 #include <string>
 #include <utility>
 
+#include "files/save_calls_posix.h"
+
 namespace files {
 namespace {
 
@@ -48,6 +50,69 @@ void PrependParts(const std::string& text, std::deque<std::string>* parts) {
   }
 }
 
+// Walks \a parts from \a directory, following every link on the way as
+// MayFollowLink allows, up to kMaxLinks. With \a name, the last part is a
+// name in the folder reached, set there (a missing one too: a new file);
+// without, every part is a folder and \a directory ends in the last.
+// Returns 0 or the errno that stops it.
+int Walk(std::deque<std::string> parts, Descriptor* directory,
+         std::string* name) {
+  int links = 0;
+  while (!parts.empty()) {
+    std::string part = std::move(parts.front());
+    parts.pop_front();
+    const bool last_name = parts.empty() && name != nullptr;
+    if (part.empty() || part == ".") {
+      if (last_name)
+        return EISDIR;
+      continue;
+    }
+    struct stat st;
+    if (fstatat(directory->get(), part.c_str(), &st, AT_SYMLINK_NOFOLLOW) !=
+        0) {
+      if (errno == ENOENT && last_name) {
+        *name = std::move(part);  // a new file
+        return 0;
+      }
+      return errno;
+    }
+    if (S_ISLNK(st.st_mode)) {
+      struct stat folder_status;
+      if (++links > kMaxLinks)
+        return ELOOP;
+      if (fstat(directory->get(), &folder_status) != 0)
+        return errno;
+      if (!MayFollowLink(folder_status, st.st_uid))
+        return EACCES;
+      std::string text;
+      if (!ReadLink(directory->get(), part, st.st_size, &text))
+        return errno;
+      if (text.empty())
+        return ENOENT;
+      PrependParts(text, &parts);
+      if (text[0] == '/') {
+        directory->Reset(open("/", kWalkFlags));
+        if (!directory->valid())
+          return errno;
+      }
+      continue;
+    }
+    if (last_name) {
+      *name = std::move(part);
+      return 0;
+    }
+    if (!S_ISDIR(st.st_mode))
+      return ENOTDIR;
+    // O_NOFOLLOW: a part that became a link since it was looked at fails.
+    Descriptor next(
+        openat(directory->get(), part.c_str(), kWalkFlags | O_NOFOLLOW));
+    if (!next.valid())
+      return errno;
+    *directory = std::move(next);
+  }
+  return name != nullptr ? EISDIR : 0;
+}
+
 }  // namespace
 
 bool MayFollowLink(const struct stat& directory, uid_t link_owner) {
@@ -56,76 +121,52 @@ bool MayFollowLink(const struct stat& directory, uid_t link_owner) {
   return link_owner == geteuid() || link_owner == directory.st_uid;
 }
 
-int OpenOutputPlace(const std::string& path, OutputPlace* place) {
-  const size_t slash = path.rfind('/');
-  const std::string folder =
-      slash == std::string::npos ? "." : path.substr(0, slash + 1);
-  Descriptor directory(open(folder.c_str(), kWalkFlags));
+int ReachFolder(const std::string& path, Descriptor* folder) {
+  Descriptor directory(open(!path.empty() && path[0] == '/' ? "/" : ".",
+                            kWalkFlags));
   if (!directory.valid())
     return errno;
-  std::deque<std::string> parts = {
-      slash == std::string::npos ? path : path.substr(slash + 1)};
-  int links = 0;
-  std::string name;
-  while (!parts.empty()) {
-    std::string part = std::move(parts.front());
-    parts.pop_front();
-    if (part.empty() || part == ".") {
-      if (parts.empty())
-        return EISDIR;
-      continue;
-    }
-    struct stat st;
-    if (fstatat(directory.get(), part.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
-      if (errno == ENOENT && parts.empty()) {
-        name = std::move(part);  // a new file
-        break;
-      }
-      return errno;
-    }
-    if (S_ISLNK(st.st_mode)) {
-      struct stat folder_status;
-      if (++links > kMaxLinks)
-        return ELOOP;
-      if (fstat(directory.get(), &folder_status) != 0)
-        return errno;
-      if (!MayFollowLink(folder_status, st.st_uid))
-        return EACCES;
-      std::string text;
-      if (!ReadLink(directory.get(), part, st.st_size, &text))
-        return errno;
-      if (text.empty())
-        return ENOENT;
-      PrependParts(text, &parts);
-      if (text[0] == '/') {
-        directory.Reset(open("/", kWalkFlags));
-        if (!directory.valid())
-          return errno;
-      }
-      continue;
-    }
-    if (parts.empty()) {
-      name = std::move(part);
-      break;
-    }
-    // O_NOFOLLOW: a part that became a link since it was looked at fails.
-    Descriptor next(
-        openat(directory.get(), part.c_str(), kWalkFlags | O_NOFOLLOW));
-    if (!next.valid())
-      return errno;
-    directory = std::move(next);
-  }
+  std::deque<std::string> parts;
+  PrependParts(path, &parts);
+  const int error = Walk(std::move(parts), &directory, nullptr);
+  if (error == 0)
+    *folder = std::move(directory);
+  return error;
+}
+
+int OpenOutputPlace(int folder, const std::string& name, OutputPlace* place) {
+  Descriptor directory(fcntl(folder, F_DUPFD_CLOEXEC, 0));
+  if (!directory.valid())
+    return errno;
+  std::string final_name;
+  const int error = Walk({name}, &directory, &final_name);
+  if (error != 0)
+    return error;
   // Opened for reading, the directory can be flushed after the rename.
-  place->directory.Reset(
-      openat(directory.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  place->directory.Reset(SaveCalls().Openat(
+      directory.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0));
   place->flushable = place->directory.valid();
   if (!place->flushable) {
     if (errno != EACCES)
       return errno;
     place->directory = std::move(directory);
   }
-  place->name = std::move(name);
+  place->name = std::move(final_name);
   return 0;
+}
+
+int OpenOutputPlace(const std::string& path, OutputPlace* place) {
+  const size_t slash = path.rfind('/');
+  Descriptor folder;
+  const int error = ReachFolder(
+      slash == std::string::npos ? std::string() : path.substr(0, slash + 1),
+      &folder);
+  if (error != 0)
+    return error;
+  return OpenOutputPlace(folder.get(),
+                         slash == std::string::npos ? path
+                                                    : path.substr(slash + 1),
+                         place);
 }
 
 }  // namespace files

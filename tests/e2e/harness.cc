@@ -157,6 +157,21 @@ RunResult E2eTest::RunWords(const std::vector<std::string>& words,
 
   // Everything the child needs is made before fork: after it, only
   // async-signal-safe calls.
+  //
+  // A run as another user starts the program through a descriptor opened
+  // now, as /proc/self/fd/N: that user may not be able to reach the build
+  // folder (a checkout in a private home folder), and needs not.
+  const bool other_user = options.as_nobody || options.as_user.has_value();
+  int program_fd = -1;
+  std::vector<std::string> program_words = words;
+  if (other_user && !program_words.empty()) {
+    program_fd = open(program_words[0].c_str(), O_RDONLY | O_CLOEXEC);
+    if (program_fd < 0) {
+      ADD_FAILURE() << program_words[0] << ": " << std::strerror(errno);
+      return result;
+    }
+    program_words[0] = "/proc/self/fd/" + std::to_string(program_fd);
+  }
   std::vector<std::string> command;
   if (options.as_nobody) {
     command = {kSetpriv, "--reuid=nobody", "--regid=nogroup", "--clear-groups"};
@@ -165,7 +180,7 @@ RunResult E2eTest::RunWords(const std::vector<std::string>& words,
   for (const std::string& word : SplitWords(Env("MIRTALON_E2E_RUNNER"))) {
     command.push_back(word);
   }
-  command.insert(command.end(), words.begin(), words.end());
+  command.insert(command.end(), program_words.begin(), program_words.end());
   std::vector<char*> argv;
   for (std::string& word : command)
     argv.push_back(word.data());
@@ -241,6 +256,8 @@ RunResult E2eTest::RunWords(const std::vector<std::string>& words,
          setgid(options.as_group.value_or(*options.as_user)) != 0 ||
          setuid(*options.as_user) != 0))
       _exit(126);
+    if (program_fd >= 0)
+      fcntl(program_fd, F_SETFD, 0);  // kept open for the exec
     signal(SIGPIPE, SIG_DFL);
     for (int signal_number : options.ignored_signals)
       signal(signal_number, SIG_IGN);
@@ -252,6 +269,8 @@ RunResult E2eTest::RunWords(const std::vector<std::string>& words,
     close(full_fd);
   if (input_fd >= 0)
     close(input_fd);
+  if (program_fd >= 0)
+    close(program_fd);
   close(err_pipe[1]);
   if (out_pipe[1] >= 0)
     close(out_pipe[1]);

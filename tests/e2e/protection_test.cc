@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <regex>
 #include <string>
@@ -371,6 +372,137 @@ TEST_F(ProtectionTest, WriteOnlyFolderGetsItsOutput) {
   EXPECT_EQ((std::vector<std::string>{"plan.roz", "plan.srj"}), List("drop"));
 }
 
+std::string OpenError(const std::string& input, const std::string& text) {
+  return "Exception at 00000000: EFOpenError:\nUnable to open file \"" +
+         input + "\": " + text + ".\r\n";
+}
+
+// The input's folder is reached one part at a time; a part that cannot be
+// reached is the input's open error, as it has always been, and the next
+// file is converted.
+TEST_F(ProtectionTest, FolderThatCannotBeReached) {
+  MakeDirs("locked");
+  MakeDirs("shared");
+  MakeDirs("private");
+  WriteFile("ok.roz", "");
+  WriteFile("file", "");
+  WriteFile("locked/plan.roz", "");
+  ASSERT_EQ(0, chmod(Path("locked").c_str(), 0700));
+  ASSERT_EQ(0, symlink("loop2", Path("loop").c_str()));
+  ASSERT_EQ(0, symlink("loop", Path("loop2").c_str()));
+  WriteFile("private/plan.roz", "");
+  WriteFile("private/plan.srj", kOld);
+  ASSERT_EQ(0, chmod(Path("shared").c_str(), 01777));
+  ASSERT_EQ(0, chmod(dir().c_str(), 0777));  // ok.srj, for every runner
+  static const struct {
+    const char* input;
+    unsigned runner;  // 0: root or whoever runs the tests
+    const char* text;
+  } kCases[] = {
+      {"missing/plan.roz", 0, "No such file or directory"},
+      {"file/plan.roz", 0, "Not a directory"},
+      {"locked/plan.roz", kUser, "Permission denied"},
+      {"loop/plan.roz", 0, "Too many levels of symbolic links"},
+      // A stranger's link in a shared folder, leading to root's own folder.
+      {"shared/evil/plan.roz", 0, "Permission denied"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.input);
+    RunOptions options;
+    if (c.runner != 0 || std::string(c.input).rfind("shared/", 0) == 0) {
+      if (geteuid() != 0)
+        continue;
+      if (c.runner != 0)
+        options.as_user = c.runner;
+    }
+    unlink(Path("ok.srj").c_str());
+    unlink(Path("shared/evil").c_str());
+    Link("../private", "shared/evil", kUser);
+    const RunResult r = Run({c.input, "ok.roz"}, options);
+    EXPECT_EQ(std::string("wczytywanie pliku roz: ") + c.input + "\r\n" +
+                  OpenError(c.input, c.text) + Started("ok.roz", "ok.srj") +
+                  "przekonwertowano 1 z 2 plikow\r\n",
+              r.out);
+    EXPECT_EQ(1, r.exit_code);
+    EXPECT_EQ(kOld, ReadFile("private/plan.srj"));
+  }
+}
+
+// A link in the folder part is followed under the rule for shared folders:
+// the folder owner's link is.
+TEST_F(ProtectionTest, LinkInTheFolderPart) {
+  if (!NeedsRoot())
+    GTEST_SKIP() << "needs root";
+  MakeDirs("shared");
+  MakeDirs("private");
+  ASSERT_EQ(0, chmod(Path("shared").c_str(), 01777));
+  WriteFile("private/plan.roz", "");
+  WriteFile("private/plan.srj", kOld);
+  Link("../private", "shared/mine", 0);
+  const RunResult r = Run({"shared/mine/plan.roz"});
+  EXPECT_EQ(Started("shared/mine/plan.roz", "shared/mine/plan.srj") +
+                "wykonano\r\n",
+            r.out);
+  EXPECT_EQ(0, r.exit_code);
+  EXPECT_EQ(kEmptyDocument, ReadFile("private/plan.srj"));
+}
+
+// A folder on the way that the user may pass through but not read.
+TEST_F(ProtectionTest, FolderPassedThrough) {
+  MakeDirs("pass/work");
+  WriteFile("pass/work/plan.roz", "");
+  RunOptions options;
+  if (geteuid() == 0) {
+    options.as_user = kUser;
+    ASSERT_EQ(0, chown(Path("pass/work").c_str(), kUser, kUser));
+  }
+  ASSERT_EQ(0, chmod(Path("pass").c_str(), 0711));
+  const RunResult r = Run({"pass/work/plan.roz"}, options);
+  EXPECT_EQ(Started("pass/work/plan.roz", "pass/work/plan.srj") +
+                "wykonano\r\n",
+            r.out);
+  EXPECT_EQ(0, r.exit_code);
+  EXPECT_EQ(kEmptyDocument, ReadFile("pass/work/plan.srj"));
+}
+
+// The link to the input's folder switched while the program waits to open
+// its input (a FIFO no one writes yet): the output goes to the folder the
+// input was read from.
+TEST_F(ProtectionTest, FolderSwitchedWhileTheInputOpens) {
+  MakeDirs("a");
+  MakeDirs("b");
+  ASSERT_EQ(0, symlink("a", Path("work").c_str()));
+  ASSERT_EQ(0, mkfifo(Path("a/plan.roz").c_str(), 0644));
+  const std::string trains = Data("utf8_header_three_trains.roz");
+  bool switched = false;
+  RunOptions options;
+  options.timeout_ms = 20000;  // a program never seen waiting waits forever
+  options.while_running = [&](pid_t pid, const std::string&) {
+    if (switched)
+      return;
+    // Waiting in the open of the FIFO for a writer.
+    std::ifstream in("/proc/" + std::to_string(pid) + "/wchan");
+    std::string waits_in;
+    if (!(in >> waits_in) || waits_in != "wait_for_partner")
+      return;
+    ASSERT_EQ(0, unlink(Path("work").c_str()));
+    ASSERT_EQ(0, symlink("b", Path("work").c_str()));
+    const int fifo = open(Path("a/plan.roz").c_str(), O_WRONLY | O_CLOEXEC);
+    ASSERT_LE(0, fifo);
+    EXPECT_EQ(static_cast<ssize_t>(trains.size()),
+              write(fifo, trains.data(), trains.size()));
+    close(fifo);
+    switched = true;
+  };
+  const RunResult r = Run({"work/plan.roz"}, options);
+  EXPECT_TRUE(switched) << "the open of the input was never seen";
+  EXPECT_EQ(Started("work/plan.roz", "work/plan.srj") + "wykonano\r\n",
+            r.out);
+  EXPECT_EQ(0, r.exit_code);
+  EXPECT_EQ(Data("utf8_header_three_trains.srj"), ReadFile("a/plan.srj"));
+  EXPECT_EQ(std::vector<std::string>{}, List("b"));
+}
+
 // The folder renamed while the run is held gets the output under its new
 // name, and no temporary file is left anywhere.
 TEST_F(ProtectionTest, FolderMovedDuringTheRun) {
@@ -386,9 +518,11 @@ TEST_F(ProtectionTest, FolderMovedDuringTheRun) {
   EXPECT_EQ(Data("utf8_header_three_trains.srj"), ReadFile("moved/plan.srj"));
 }
 
-// The file reaches the disk before it takes the old one's place, and the
-// folder after: fsync of the file, its linkat and rename, fsync of the
-// folder, as strace sees the program make them.
+// The data reaches the disk first; then the name is looked at again and
+// its protections passed on and flushed; then the file takes the old one's
+// place and the folder is flushed: fsync of the file, the look at the name,
+// fchown and fchmod, fsync of the file again, its linkat and rename, fsync
+// of the folder, as strace sees the program make them.
 TEST_F(ProtectionTest, FlushOrder) {
   if (CommandOutput("strace -o /dev/null true 2>/dev/null && echo yes") !=
       "yes\n") {
@@ -397,6 +531,7 @@ TEST_F(ProtectionTest, FlushOrder) {
   }
   WriteFile("plan.roz", "");
   WriteFile("plan.srj", kOld);
+  ASSERT_EQ(0, chmod(Path("plan.srj").c_str(), 0644));
   RunOptions options;
   const std::string log = Path("strace.log");
   // LeakSanitizer cannot run under ptrace: a sanitizer build is traced
@@ -411,14 +546,20 @@ TEST_F(ProtectionTest, FlushOrder) {
                     "-o",
                     log,
                     "-e",
-                    "trace=fsync,linkat,renameat,renameat2"};
+                    "trace=fsync,newfstatat,fchown,fchmod,linkat,renameat,"
+                    "renameat2"};
   const RunResult r = Run({"plan.roz"}, options);
   EXPECT_EQ(Started("plan.roz", "plan.srj") + "wykonano\r\n", r.out);
   EXPECT_EQ(0, r.exit_code);
   const std::string calls = ReadFile("strace.log");
   const std::regex order(
       R"re((?:\d+ +)?fsync\((\d+)\)\s+= 0\n)re"
-      R"re((?:\d+ +)?linkat\(AT_FDCWD, "/proc/self/fd/\1", (\d+), )re"
+      R"re((?:\d+ +)?newfstatat\((\d+), "plan\.srj", \{[^\n]*\}, )re"
+      R"re(AT_SYMLINK_NOFOLLOW\)\s+= 0\n)re"
+      R"re((?:\d+ +)?fchown\(\1, \d+, \d+\)\s+= 0\n)re"
+      R"re((?:\d+ +)?fchmod\(\1, 0644\)\s+= 0\n)re"
+      R"re((?:\d+ +)?fsync\(\1\)\s+= 0\n)re"
+      R"re((?:\d+ +)?linkat\(AT_FDCWD, "/proc/self/fd/\1", \2, )re"
       R"re("(\.mrj\w+)", AT_SYMLINK_FOLLOW\)\s+= 0\n)re"
       R"re((?:\d+ +)?renameat2?\(\2, "\3", \2, "plan\.srj"(?:, 0)?\))re"
       R"re(\s+= 0\n(?:\d+ +)?fsync\(\2\)\s+= 0\n)re");

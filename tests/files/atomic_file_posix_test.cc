@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -271,15 +272,50 @@ TEST_F(FileSystemTest, KilledWriterLeavesNothing) {
 }
 
 // The save's system calls with faults put in: what a full file system or a
-// failing disk would answer.
+// failing disk would answer. Each call is also noted by the step it is of.
 class FaultyCalls : public SaveCallTable {
  public:
   const char* failing_attribute = nullptr;  // its fsetxattr: ENOSPC
   bool file_flush_fails = false;            // fsync of a file: EIO
   int directory_flush_error = 0;            // fsync of a directory
   mode_t mode_at_first_chmod = 0;
+  // The step whose calls fail with EIO: "open folder", "open", "write",
+  // "sync range", "flush", "protections", "link", "rename", "flush folder".
+  std::string failing_step;
+  // Called at the start of the file's first flush: a change made while the
+  // data goes to the disk.
+  std::function<void()> during_first_flush;
+  // The steps made, in order; one step of several calls in a row is noted
+  // once.
+  std::vector<std::string> steps;
 
+  int Openat(int directory, const char* name, int flags,
+             mode_t mode) override {
+    const bool folder =
+        (flags & O_DIRECTORY) != 0 && (flags & O_TMPFILE) != O_TMPFILE;
+    if (Step(folder ? "open folder" : "open"))
+      return -1;
+    return SaveCallTable::Openat(directory, name, flags, mode);
+  }
+  ssize_t Write(int fd, const void* data, size_t size) override {
+    if (Step("write"))
+      return -1;
+    return SaveCallTable::Write(fd, data, size);
+  }
+  int SyncFileRange(int fd, off_t offset, off_t size,
+                    unsigned int flags) override {
+    if (Step("sync range"))
+      return -1;
+    return SaveCallTable::SyncFileRange(fd, offset, size, flags);
+  }
+  int Fchown(int fd, uid_t owner, gid_t group) override {
+    if (Step("protections"))
+      return -1;
+    return SaveCallTable::Fchown(fd, owner, group);
+  }
   int Fchmod(int fd, mode_t mode) override {
+    if (Step("protections"))
+      return -1;
     struct stat st;
     if (mode_at_first_chmod == 0 && fstat(fd, &st) == 0)
       mode_at_first_chmod = st.st_mode & 07777;
@@ -287,26 +323,61 @@ class FaultyCalls : public SaveCallTable {
   }
   int Fsetxattr(int fd, const char* name, const void* value, size_t size,
                 int flags) override {
+    if (Step("protections"))
+      return -1;
     if (failing_attribute != nullptr &&
         std::strcmp(name, failing_attribute) == 0)
       return Fail(ENOSPC);
     return SaveCallTable::Fsetxattr(fd, name, value, size, flags);
   }
+  int Fremovexattr(int fd, const char* name) override {
+    if (Step("protections"))
+      return -1;
+    return SaveCallTable::Fremovexattr(fd, name);
+  }
   int Fsync(int fd) override {
     struct stat st;
     if (fstat(fd, &st) != 0)
       return -1;
+    if (Step(S_ISDIR(st.st_mode) ? "flush folder" : "flush"))
+      return -1;
+    if (S_ISREG(st.st_mode) && during_first_flush) {
+      during_first_flush();
+      during_first_flush = nullptr;
+    }
     if (S_ISDIR(st.st_mode) && directory_flush_error != 0)
       return Fail(directory_flush_error);
     if (S_ISREG(st.st_mode) && file_flush_fails)
       return Fail(EIO);
     return SaveCallTable::Fsync(fd);
   }
+  int Linkat(int from_directory, const char* from, int to_directory,
+             const char* to, int flags) override {
+    if (Step("link"))
+      return -1;
+    return SaveCallTable::Linkat(from_directory, from, to_directory, to,
+                                 flags);
+  }
+  int Renameat(int from_directory, const char* from, int to_directory,
+               const char* to) override {
+    if (Step("rename"))
+      return -1;
+    return SaveCallTable::Renameat(from_directory, from, to_directory, to);
+  }
 
  private:
   static int Fail(int error) {
     errno = error;
     return -1;
+  }
+  // Notes \a step; true with errno EIO when it is to fail.
+  bool Step(const std::string& step) {
+    if (steps.empty() || steps.back() != step)
+      steps.push_back(step);
+    if (step != failing_step)
+      return false;
+    errno = EIO;
+    return true;
   }
 };
 
@@ -501,6 +572,105 @@ TEST_F(SaveStepTest, DirectoryMovedDuringTheRun) {
     EXPECT_EQ("new\r\n", Read("moved/plan.srj"));
     tests::RemoveTree(Path("moved"));
   }
+}
+
+// The steps of a save, in order: the data is flushed before the name is
+// looked at again, and the protections taken then are flushed before the
+// file takes the old one's place.
+TEST_F(SaveStepTest, OrderOfTheSteps) {
+  static const struct {
+    Temporary temporary;
+    std::vector<std::string> want;
+  } kCases[] = {
+      {Temporary::kSelfRemoving,
+       {"open folder", "open", "write", "flush", "protections", "flush",
+        "link", "rename", "flush folder"}},
+      {Temporary::kNamed,
+       {"open folder", "open", "protections", "write", "flush", "protections",
+        "flush", "rename", "flush folder"}},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(static_cast<int>(c.temporary));
+    if (c.temporary == Temporary::kSelfRemoving && !UnnamedFilesOffered())
+      continue;
+    Write("plan.srj", "old\r\n");
+    calls_.steps.clear();
+    EXPECT_EQ("no error", Save(c.temporary));
+    EXPECT_EQ(c.want, calls_.steps);
+    EXPECT_EQ("new\r\n", Read("plan.srj"));
+  }
+}
+
+// Every step can fail; the old output stays until the rename, and a hint
+// to write back is no step that fails the save.
+TEST_F(SaveStepTest, EveryStepCanFail) {
+  const std::string create_error =
+      "EFCreateError: Unable to create file \"" + Path("plan.srj") +
+      "\": Input/output error";
+  const std::string write_error = "EWriteError: Stream write error";
+  static const struct {
+    const char* step;
+    bool create;  // the create error, else the write error
+    bool replaced;
+  } kCases[] = {
+      {"open folder", true, false}, {"open", true, false},
+      {"write", false, false},      {"flush", false, false},
+      {"protections", true, false}, {"link", true, false},
+      {"rename", true, false},      {"flush folder", false, true},
+  };
+  const std::string big(3 << 20, 'x');  // past a write-back hint
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.step);
+    if (std::string(c.step) == "link" && !UnnamedFilesOffered())
+      continue;
+    Write("plan.srj", "old\r\n");
+    calls_.failing_step = c.step;
+    EXPECT_EQ(c.create ? create_error : write_error,
+              Save(Temporary::kSelfRemoving));
+    EXPECT_EQ(c.replaced ? "new\r\n" : "old\r\n", Read("plan.srj"));
+    EXPECT_EQ(std::vector<std::string>{"plan.srj"}, List("."));
+  }
+  calls_.failing_step = "sync range";
+  EXPECT_EQ("no error", ErrorOf([&] {
+              AtomicFile file(Path("plan.srj"));
+              file.Write(big);
+              file.Commit();
+            }));
+  EXPECT_EQ(big, Read("plan.srj"));
+  EXPECT_NE(calls_.steps.end(), std::find(calls_.steps.begin(),
+                                          calls_.steps.end(), "sync range"));
+}
+
+// A change made while the data goes to the disk is honoured: a chmod 600
+// stays, and an owner's chmod 444 refuses the replace.
+TEST_F(SaveStepTest, ChangeMadeDuringTheFlush) {
+  const mode_t mask = umask(022);
+  for (Temporary temporary : kKinds) {
+    SCOPED_TRACE(static_cast<int>(temporary));
+    Write("plan.srj", "old\r\n");
+    ASSERT_EQ(0, chmod(Path("plan.srj").c_str(), 0644));
+    calls_.during_first_flush = [&] { chmod(Path("plan.srj").c_str(), 0600); };
+    EXPECT_EQ("no error", Save(temporary));
+    EXPECT_EQ(0600u, Mode("plan.srj"));
+    EXPECT_EQ("new\r\n", Read("plan.srj"));
+
+    Write("plan.srj", "old\r\n");
+    ASSERT_EQ(0, chmod(Path("plan.srj").c_str(), 0644));
+    if (geteuid() == 0) {  // the owner is 4001, who runs the save
+      ASSERT_EQ(0, chown(dir_.c_str(), 4001, 4001));
+      ASSERT_EQ(0, chown(Path("plan.srj").c_str(), 4001, 4001));
+    }
+    calls_.during_first_flush = [&] { chmod(Path("plan.srj").c_str(), 0444); };
+    const auto save = [&] { return Save(temporary); };
+    EXPECT_EQ("EFCreateError: Unable to create file \"" + Path("plan.srj") +
+                  "\": Permission denied",
+              geteuid() == 0 ? tests::AsUser(4001, {}, save) : save());
+    EXPECT_EQ("old\r\n", Read("plan.srj"));
+    EXPECT_EQ(0444u, Mode("plan.srj"));
+    EXPECT_EQ(std::vector<std::string>{"plan.srj"}, List("."));
+    ASSERT_EQ(0, unlink(Path("plan.srj").c_str()));
+  }
+  umask(mask);
 }
 
 }  // namespace

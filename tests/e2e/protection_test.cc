@@ -551,7 +551,13 @@ TEST_F(ProtectionTest, FlushOrder) {
   const RunResult r = Run({"plan.roz"}, options);
   EXPECT_EQ(Started("plan.roz", "plan.srj") + "wykonano\r\n", r.out);
   EXPECT_EQ(0, r.exit_code);
-  const std::string calls = ReadFile("strace.log");
+  // Looks at a descriptor itself (fstat of the folder for the rule of
+  // shared folders, of the file after fchown) are left out of the order.
+  const std::string calls = std::regex_replace(
+      ReadFile("strace.log"),
+      std::regex(R"re((?:\d+ +)?newfstatat\(\d+, "", [^\n]*AT_EMPTY_PATH\))re"
+                 R"re([^\n]*\n)re"),
+      "");
   const std::regex order(
       R"re((?:\d+ +)?fsync\((\d+)\)\s+= 0\n)re"
       R"re((?:\d+ +)?newfstatat\((\d+), "plan\.srj", \{[^\n]*\}, )re"

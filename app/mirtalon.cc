@@ -15,6 +15,7 @@
 #include "files/atomic_file.h"
 #include "files/file_exists.h"
 #include "files/file_identity.h"
+#include "files/input_file.h"
 #include "roz/line_reader.h"
 #include "srj/document.h"
 
@@ -66,7 +67,7 @@ void ConvertFile(std::string FNAME, std::vector<SavedOutput>& saved) {
   {
     // The input is opened here and read a piece at a time while its lines
     // are converted.
-    roz::LineReader SL(FNAME);
+    roz::LineReader SL(std::make_unique<files::InputFile>(FNAME));
     // The document streams into a temporary file beside the output as the
     // lines are converted. It takes the output's place only after the
     // saving line; a failed run removes it and leaves the output as it

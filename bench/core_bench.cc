@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "bench/roz_generator.h"
-#include "files/input_file.h"
+#include "common/byte_source.h"
 #include "convert/carriers.h"
 #include "convert/converter.h"
 #include "convert/integer.h"
@@ -131,7 +131,7 @@ BENCHMARK(BM_ReadTrain);
 void BM_ReadLines(benchmark::State& state, bench::Encoding encoding) {
   const std::string& text = Text(encoding);
   for (auto _ : state) {
-    roz::LineReader lines(std::make_unique<files::MemorySource>(text));
+    roz::LineReader lines(std::make_unique<common::MemorySource>(text));
     std::string_view line;
     while (lines.Next(line)) {
       if (lines.provisional())
@@ -152,7 +152,7 @@ BENCHMARK_CAPTURE(BM_ReadLines, utf8, bench::Encoding::kUtf8)
 void BM_Convert(benchmark::State& state, bench::Encoding encoding) {
   const std::string& text = Text(encoding);
   for (auto _ : state) {
-    roz::LineReader lines(std::make_unique<files::MemorySource>(text));
+    roz::LineReader lines(std::make_unique<common::MemorySource>(text));
     convert::Converter converter;
     converter.ConvertLines(lines);
     benchmark::DoNotOptimize(converter.document().text().data());

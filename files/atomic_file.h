@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "common/byte_sink.h"
+
 namespace files {
 
 /// How the temporary file of an AtomicFile is made.
@@ -34,7 +36,7 @@ enum class Temporary {
 /// (files/output_place_posix.h); the target is looked at again just before
 /// the rename, and what is there then counts; the file is flushed to the
 /// disk before it is renamed, and the directory after.
-class AtomicFile {
+class AtomicFile : public common::ByteSink {
  public:
   /// Creates the temporary file for target \a path. A failure is kept and
   /// raised by Commit, so that the caller decides when it is reported.
@@ -42,11 +44,11 @@ class AtomicFile {
                       Temporary temporary = Temporary::kSelfRemoving);
   AtomicFile(const AtomicFile&) = delete;
   AtomicFile& operator=(const AtomicFile&) = delete;
-  ~AtomicFile();
+  ~AtomicFile() override;
 
   /// Appends \a data. After a failure nothing more is written; the failure
   /// is raised by Commit.
-  void Write(std::string_view data);
+  void Write(std::string_view data) override;
 
   /// Completes the file and renames it over the target. Throws the first
   /// failure: common::kCreateError "Unable to create file \"PATH\": SYSTEM

@@ -4,8 +4,8 @@
 #include <memory>
 #include <utility>
 
+#include "common/byte_source.h"
 #include "common/error.h"
-#include "files/input_file.h"
 #include "convert/converter.h"
 #include "roz/line_reader.h"
 
@@ -17,7 +17,7 @@ Outcome ConvertWithFastRoutines(std::string bytes, size_t piece_size) {
   Outcome outcome;
   try {
     roz::LineReader lines(
-        std::make_unique<files::MemorySource>(std::move(bytes), piece_size));
+        std::make_unique<common::MemorySource>(std::move(bytes), piece_size));
     convert::Converter converter;
     converter.ConvertLines(lines);
     outcome.converted = true;

@@ -16,12 +16,15 @@ namespace {
 // Room the buffer keeps free for a piece of UTF-16 text decoded into it.
 constexpr size_t kLeastRoom = 64;
 
+// A buffer of \a size bytes left as they are: they are written before they
+// are read.
+std::unique_ptr<char[]> NewBuffer(size_t size) {
+  return std::unique_ptr<char[]>(new char[size]);
+}
+
 }  // namespace
 
-LineReader::LineReader(const std::string& path)
-    : LineReader(std::make_unique<files::InputFile>(path)) {}
-
-LineReader::LineReader(std::unique_ptr<files::ByteSource> source)
+LineReader::LineReader(std::unique_ptr<common::ByteSource> source)
     : source_(std::move(source)) {}
 
 LineReader::~LineReader() = default;
@@ -78,7 +81,7 @@ void LineReader::Start() {
   if (little || start.starts_with("\xFE\xFF")) {
     text_ = Text::kUtf16;
     utf16_ = std::make_unique<common::Utf16Decoder>(!little);
-    pieces_ = std::make_unique_for_overwrite<char[]>(kPieceSize);
+    pieces_ = NewBuffer(kPieceSize);
     const std::string rest(start.substr(2));
     end_ = static_cast<size_t>(utf16_->Decode(rest, buffer_.get()) -
                                buffer_.get());
@@ -166,7 +169,7 @@ void LineReader::StartRepair(size_t read) {
   recheck_ = false;
   repair_ = std::make_unique<common::Utf8Repair>();
   if (pieces_ == nullptr) {
-    pieces_ = std::make_unique_for_overwrite<char[]>(kPieceSize);
+    pieces_ = NewBuffer(kPieceSize);
   }
 }
 
@@ -330,8 +333,7 @@ std::string_view LineReader::Decode(std::string_view raw) {
     room = raw.size() + 2 * high + 4;
     if (room > converted_capacity_) {
       converted_capacity_ = room < 4096 ? 4096 : room;
-      converted_ = std::make_unique_for_overwrite<char[]>(converted_capacity_ +
-                                                          kLineSlack);
+      converted_ = NewBuffer(converted_capacity_ + kLineSlack);
     }
   }
   return std::string_view(converted_.get(),
@@ -363,7 +365,7 @@ std::string_view LineReader::Settle() {
     const bool can_seek = held_.empty() && source_->Seek(resume);
     const common::Utf8Check at_resume = check;
     uint64_t ahead = 0;
-    auto piece = std::make_unique_for_overwrite<char[]>(kPieceSize);
+    auto piece = NewBuffer(kPieceSize);
     for (;;) {
       const size_t n = source_->Read(piece.get(), kPieceSize);
       if (n == 0) {

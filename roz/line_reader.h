@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "common/byte_source.h"
 #include "common/utf.h"
-#include "files/input_file.h"
 #include "roz/tokenizer.h"
 
 namespace roz {
@@ -33,7 +33,7 @@ namespace roz {
 /// they pass, since the file may have changed meanwhile: from the first
 /// that fails on, every byte that begins no valid character gives U+FFFD.
 /// The lines are valid UTF-8 whatever happens to the file. A read that
-/// fails throws the read error (files::ByteSource).
+/// fails throws the read error (common::ByteSource).
 class LineReader {
  public:
   /// Bytes asked of the file at a time.
@@ -43,12 +43,8 @@ class LineReader {
   /// not said): the converter copies values in whole steps.
   static constexpr size_t kLineSlack = 32;
 
-  /// Opens the file at \a path. Throws the open error when it cannot be
-  /// opened.
-  explicit LineReader(const std::string& path);
-
   /// Reads the bytes of \a source.
-  explicit LineReader(std::unique_ptr<files::ByteSource> source);
+  explicit LineReader(std::unique_ptr<common::ByteSource> source);
 
   LineReader(const LineReader&) = delete;
   LineReader& operator=(const LineReader&) = delete;
@@ -105,7 +101,7 @@ class LineReader {
   void DropTail(size_t end);
   std::string_view Decode(std::string_view raw);
 
-  std::unique_ptr<files::ByteSource> source_;
+  std::unique_ptr<common::ByteSource> source_;
   bool started_ = false;
   bool end_of_file_ = false;
   Text text_ = Text::kUndecided;

@@ -5,8 +5,6 @@
 #include <memory>
 #include <utility>
 
-#include "files/atomic_file.h"
-
 namespace srj {
 
 namespace internal {
@@ -19,7 +17,8 @@ char* CopyLongText(char* out, const char* from, size_t n) {
 void GrowBuffer(std::unique_ptr<char[]>& data, size_t size, size_t& capacity,
                 size_t needed) {
   capacity = needed < 256 ? 256 : 2 * needed;
-  auto grown = std::make_unique_for_overwrite<char[]>(capacity);
+  // Not value-initialized: the bytes are written before they are read.
+  std::unique_ptr<char[]> grown(new char[capacity]);
   if (size != 0) {
     std::memcpy(grown.get(), data.get(), size);
   }
@@ -37,15 +36,15 @@ void Document::Grow(size_t needed) {
   internal::GrowBuffer(data_, size_, capacity_, needed);
 }
 
-void Document::StreamTo(files::AtomicFile* file) {
-  file_ = file;
+void Document::StreamTo(common::ByteSink* sink) {
+  sink_ = sink;
   Reserve(kPieceSize + kPieceSize / 2);
   Flush();
 }
 
 void Document::Flush() {
-  if (file_ != nullptr) {
-    file_->Write(text());
+  if (sink_ != nullptr) {
+    sink_->Write(text());
     size_ = 0;
   }
 }

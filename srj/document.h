@@ -9,9 +9,7 @@
 #include <string>
 #include <string_view>
 
-namespace files {
-class AtomicFile;
-}  // namespace files
+#include "common/byte_sink.h"
 
 namespace srj {
 
@@ -81,18 +79,19 @@ class Document {
     out[1] = '\n';
     size_ += size;
     ++line_count_;
-    if (file_ != nullptr && size_ >= kPieceSize) {
+    if (sink_ != nullptr && size_ >= kPieceSize) {
       Flush();
     }
   }
   void AppendLine(std::string_view line) { AppendLine({line}); }
 
-  /// From now on hands the text to \a file in pieces of about a megabyte;
-  /// the document then holds only what has not been handed on yet. The
-  /// file keeps any failure until it is committed.
-  void StreamTo(files::AtomicFile* file);
+  /// From now on hands the text to \a sink in pieces of about a megabyte;
+  /// the document then holds only what has not been handed on yet. A
+  /// failure is the sink's: thrown by Write, or kept until the sink is
+  /// completed.
+  void StreamTo(common::ByteSink* sink);
 
-  /// Hands what is left to the file given to StreamTo.
+  /// Hands what is left to the sink given to StreamTo.
   void Flush();
 
   /// Room past the bytes asked of BeginWrite that a writer may fill with
@@ -113,7 +112,7 @@ class Document {
   void EndWrite(const char* end, size_t lines) {
     size_ = static_cast<size_t>(end - data_.get());
     line_count_ += lines;
-    if (file_ != nullptr && size_ >= kPieceSize) {
+    if (sink_ != nullptr && size_ >= kPieceSize) {
       Flush();
     }
   }
@@ -146,7 +145,7 @@ class Document {
   size_t size_ = 0;
   size_t capacity_ = 0;
   size_t line_count_ = 0;
-  files::AtomicFile* file_ = nullptr;
+  common::ByteSink* sink_ = nullptr;
 };
 
 /// The property list `S`: the tail of the record line being built, each

@@ -48,8 +48,9 @@ fi
 start=$SECONDS
 echo "== Windows build (mingw preset)"
 cmake --preset mingw >/dev/null
-cmake --build --preset mingw -j "$jobs" --target mirtalon unit_tests
+cmake --build --preset mingw -j "$jobs" --target mirtalon core_tests unit_tests
 exe="$root/build/mingw/mirtalon.exe"
+core="$root/build/mingw/tests/core_tests.exe"
 unit="$root/build/mingw/tests/unit_tests.exe"
 [ -f "$exe" ] || { echo "missing $exe"; exit 1; }
 
@@ -81,6 +82,7 @@ wineserver -w >/dev/null 2>&1 || true
 wineserver -p >/dev/null 2>&1 || true
 
 echo "== Unit tests under wine"
+"$wine" "$core" --gtest_brief=1 </dev/null
 "$wine" "$unit" --gtest_brief=1 </dev/null
 
 echo "== End-to-end tests against mirtalon.exe under wine"

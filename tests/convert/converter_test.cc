@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "common/byte_source.h"
 #include "common/error.h"
-#include "files/input_file.h"
 #include "roz/encoding.h"
 #include "tests/roz/lines.h"
 
@@ -207,7 +207,7 @@ TEST(ConverterTest, SingleLineErrorHasNoInputLine) {
 }
 
 // Bytes handed out, counted.
-class CountingSource : public files::MemorySource {
+class CountingSource : public common::MemorySource {
  public:
   CountingSource(std::string bytes, size_t* count)
       : MemorySource(std::move(bytes), 4096), count_(count) {}
@@ -272,7 +272,7 @@ TEST(ConverterTest, ReportWithLettersWaitsForTheWholeFile) {
 
 // A file whose reads fail from byte \a fail_at on, as a disk that cannot
 // read a sector.
-class FailingSource : public files::MemorySource {
+class FailingSource : public common::MemorySource {
  public:
   FailingSource(std::string bytes, size_t fail_at)
       : MemorySource(std::move(bytes), 4096), fail_at_(fail_at) {}

@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -13,6 +11,7 @@
 #include "convert/converter.h"
 #include "roz/encoding.h"
 #include "tests/convert/train_line.h"
+#include "tests/fixtures.h"
 #include "tests/roz/lines.h"
 
 namespace convert {
@@ -29,12 +28,6 @@ std::string Convert(const std::string& bytes, size_t piece_size) {
            std::to_string(e.input_line()) + ".";
   }
   return std::string(converter.document().text());
-}
-
-std::string FileBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in),
-                     std::istreambuf_iterator<char>());
 }
 
 // A timetable in UTF-8: a header and \a trains trains with Polish names,
@@ -83,7 +76,6 @@ std::string Cp1250(const std::string& utf8) {
 }
 
 TEST(ConversionInPieces, SameAsInOnePiece) {
-  const std::string data = MIRTALON_TEST_DATA;
   const std::string timetable = Timetable(40);
   const std::string bad_first = "x\r\n" + timetable;
   const std::string bad_middle = Timetable(20) +
@@ -94,11 +86,11 @@ TEST(ConversionInPieces, SameAsInOnePiece) {
     std::string name;
     std::string bytes;
   } kCases[] = {
-      {"example", FileBytes(std::string(MIRTALON_EXAMPLES) + "/przyklad.roz")},
-      {"cp1250 fixture", FileBytes(data + "/cp1250_two_headers.roz")},
-      {"utf-8 fixture", FileBytes(data + "/utf8_header_three_trains.roz")},
-      {"short train fixture", FileBytes(data + "/short_train_on_line_3.roz")},
-      {"utf-16 fixture", FileBytes(data + "/utf16le_bom_two_lines.roz")},
+      {"example", tests::Fixture("przyklad.roz")},
+      {"cp1250 fixture", tests::Fixture("cp1250_two_headers.roz")},
+      {"utf-8 fixture", tests::Fixture("utf8_header_three_trains.roz")},
+      {"short train fixture", tests::Fixture("short_train_on_line_3.roz")},
+      {"utf-16 fixture", tests::Fixture("utf16le_bom_two_lines.roz")},
       {"utf-8", timetable},
       {"utf-8 with a mark", "\xEF\xBB\xBF" + timetable},
       {"cp1250", Cp1250(timetable)},

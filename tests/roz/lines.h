@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "files/input_file.h"
+#include "common/byte_source.h"
 #include "roz/line_reader.h"
 
 namespace roz {
@@ -18,7 +18,7 @@ namespace roz {
 inline std::unique_ptr<LineReader> ReaderOf(std::string bytes,
                                             size_t piece_size = SIZE_MAX) {
   return std::make_unique<LineReader>(
-      std::make_unique<files::MemorySource>(std::move(bytes), piece_size));
+      std::make_unique<common::MemorySource>(std::move(bytes), piece_size));
 }
 
 /// Every line of \a reader, each read under the encoding of the whole file.

@@ -1,9 +1,9 @@
-// files/input_file.cc: bytes in memory, handed out in pieces.
-#include "files/input_file.h"
+// common/byte_source.cc: bytes in memory, handed out in pieces.
+#include "common/byte_source.h"
 
 #include <cstring>
 
-namespace files {
+namespace common {
 
 size_t MemorySource::Read(char* data, size_t size) {
   size_t n = bytes_.size() - position_;
@@ -20,4 +20,4 @@ bool MemorySource::Seek(uint64_t offset) {
   return true;
 }
 
-}  // namespace files
+}  // namespace common

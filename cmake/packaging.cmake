@@ -30,11 +30,31 @@ if(WIN32)
       COMMAND_ERROR_IS_FATAL ANY)")
     install(FILES ${converted} DESTINATION .)
   endforeach()
+  # The page for the browser, as the web preset builds it, where the
+  # project has that preset: build the page before making the zip.
+  set(MIRTALON_PAGE ${PROJECT_SOURCE_DIR}/build/web/mirtalon.html CACHE
+    FILEPATH "The page for the browser that the zip holds")
+  file(READ CMakePresets.json presets)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+    CMakePresets.json)
+  string(JSON count LENGTH "${presets}" configurePresets)
+  math(EXPR last "${count} - 1")
+  foreach(i RANGE ${last})
+    string(JSON name GET "${presets}" configurePresets ${i} name)
+    if(name STREQUAL "web")
+      install(CODE "if(NOT EXISTS [[${MIRTALON_PAGE}]])
+        message(FATAL_ERROR [[The zip holds the page for the browser: ]]
+          [[build it first (cmake --preset web && cmake --build --preset web).]])
+      endif()")
+      install(FILES ${MIRTALON_PAGE} DESTINATION . RENAME mirtalon.html)
+    endif()
+  endforeach()
 else()
-  configure_file(doc/mirtalon.1.in ${MIRTALON_GENERATED_DIR}/mirtalon.1 @ONLY)
   install(TARGETS mirtalon RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-  # The manual page and the changelog are installed compressed, below.
-  install(FILES README.md CHANGELOG.md ${MIRTALON_GENERATED_DIR}/copyright
+  # The manual page, README and the changelog are installed compressed,
+  # below; the changelog only in Debian's format (changelog.gz), which
+  # holds the whole of CHANGELOG.md.
+  install(FILES ${MIRTALON_GENERATED_DIR}/copyright
     DESTINATION ${CMAKE_INSTALL_DOCDIR})
   install(FILES examples/przyklad.roz
     DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
@@ -67,14 +87,14 @@ License: Expat
 ")
 
   # Run by cmake --install and by cpack after the files above: the manual
-  # page and the changelog in Debian's format, compressed, and the program
-  # stripped of what Debian strips too.
+  # page (naming the folders of the prefix installed to), README and the
+  # changelog in Debian's format, compressed, and the program stripped of
+  # what Debian strips too.
   find_program(MIRTALON_PYTHON NAMES python3)
   install(CODE "
     set(MIRTALON_SOURCE_DIR [[${PROJECT_SOURCE_DIR}]])
     set(MIRTALON_BINARY_DIR [[${PROJECT_BINARY_DIR}]])
     set(MIRTALON_RELEASE_EPOCH [[${MIRTALON_RELEASE_EPOCH}]])
-    set(MIRTALON_MANUAL_PAGE [[${MIRTALON_GENERATED_DIR}/mirtalon.1]])
     set(MIRTALON_PYTHON [[${MIRTALON_PYTHON}]])
     set(MIRTALON_VERSION [[${PROJECT_VERSION}]])
     set(MIRTALON_MAINTAINER [[${MIRTALON_MAINTAINER}]])
@@ -122,6 +142,9 @@ else()
   set(CPACK_DEBIAN_PACKAGE_SECTION utils)
   # dpkg-shlibdeps names the libraries the program is linked to.
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+  # The package is the same file whatever the umask of the cpack run.
+  set(CPACK_POST_BUILD_SCRIPTS
+    ${PROJECT_SOURCE_DIR}/cmake/cpack_deb_members.cmake)
 endif()
 
 include(CPack)

@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
 # Makes the release packages as the README tells a maintainer to and checks
 # what they hold: the Debian package's fields and files, its program
-# converting the example, its manual page, copyright file and changelog,
-# lintian's verdict on it, and the Windows zip's files and the version
-# resource of its program. Then it makes them all again in a fresh clone in
-# another folder and checks that they are the same byte for byte, and counts
-# the lines the README's first command prints there. The zip is skipped,
-# with a notice, when the mingw-w64 cross compiler is missing.
+# converting the example and hardened as Debian's are, its manual page,
+# copyright file and changelog, lintian's verdict on it, the manual page of
+# an install into a prefix of one's own, the Windows zip's files and the
+# version resource and imports of its program, and the page for the browser
+# where the project has one. Then it runs the README's first command in a
+# fresh clone in another folder, counting the lines it prints, and makes
+# the packages again there under the umask 077, which must give the same
+# files byte for byte. The zip is skipped, with a notice, when the mingw-w64
+# cross compiler is missing.
 set -euo pipefail
 # The build dates the packages itself, by the last commit.
 unset SOURCE_DATE_EPOCH
@@ -40,10 +43,10 @@ crlf_only() {
 }
 
 for tool in dpkg-deb dpkg-shlibdeps dpkg-parsechangelog file man groff unzip \
-  lintian git python3 gzip cmp; do
+  lintian hardening-check git python3 gzip cmp; do
   command -v "$tool" >/dev/null 2>&1 || {
     echo "missing $tool (Debian packages: dpkg-dev file man-db groff-base" \
-      "unzip lintian git python3 gzip diffutils)"
+      "unzip lintian devscripts git python3 gzip diffutils)"
     exit 1
   }
 done
@@ -63,7 +66,8 @@ cmake --build --preset release -j "$jobs" --target mirtalon
 version="$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' \
   build/release/CMakeCache.txt)"
 [ -n "$version" ] || { echo "no project version in the cache"; exit 1; }
-rm -f "$packages"/mirtalon_*.deb "$packages"/mirtalon-*.zip
+rm -f "$packages"/mirtalon_*.deb "$packages"/mirtalon-*.zip \
+  "$packages"/mirtalon-*.html
 cpack --preset deb
 deb="$packages/mirtalon_${version}_amd64.deb"
 [ -f "$deb" ] || { echo "missing $deb"; exit 1; }
@@ -85,8 +89,7 @@ done
   fail "description: a summary line and a paragraph"
 
 same "package files" "./usr/bin/mirtalon
-./usr/share/doc/mirtalon/CHANGELOG.md
-./usr/share/doc/mirtalon/README.md
+./usr/share/doc/mirtalon/README.md.gz
 ./usr/share/doc/mirtalon/changelog.gz
 ./usr/share/doc/mirtalon/copyright
 ./usr/share/doc/mirtalon/examples/przyklad.roz
@@ -113,12 +116,27 @@ wykonano\r' "$out"
 cmp "$work/przyklad.srj" examples/przyklad.srj ||
   fail "the packaged program's SRJ file differs from examples/przyklad.srj"
 
-# Compressed files: gzip -9n leaves the header's name out and its time 0.
-doc="$scratch/deb/usr/share/doc/mirtalon"
-for gz in "$scratch/deb/usr/share/man/man1/mirtalon.1.gz" "$doc/changelog.gz"; do
-  same "gzip header of ${gz#"$scratch/deb"}" "1f 8b 08 00 00 00 00 00" \
-    "$(od -An -tx1 -N8 "$gz" | xargs)"
+# Hardened as Debian builds its packages. The control-flow check cannot
+# pass on Debian 12, whose start files lack the note it looks for; the
+# fortify check has the reason of lintian's tag below.
+hardening="$(hardening-check --nocfprotection --nofortify "$program" 2>&1)" ||
+  fail "hardening-check failed on the packaged program"
+echo "$hardening"
+for want in "Position Independent Executable: yes" "Stack protected: yes" \
+  "Read-only relocations: yes" "Immediate binding: yes"; do
+  grep -qF " $want" <<<"$hardening" || fail "hardening-check: not \"$want\""
 done
+
+# Compressed files: gzip -9n leaves the header's name out and its time 0,
+# and the best compression sets the header's flag 02.
+doc="$scratch/deb/usr/share/doc/mirtalon"
+for gz in "$scratch/deb/usr/share/man/man1/mirtalon.1.gz" "$doc/changelog.gz" \
+  "$doc/README.md.gz"; do
+  same "gzip header of ${gz#"$scratch/deb"}" "1f 8b 08 00 00 00 00 00 02" \
+    "$(od -An -tx1 -N9 "$gz" | xargs)"
+done
+zcat "$doc/README.md.gz" | cmp -s - README.md ||
+  fail "README.md.gz is not README.md"
 
 # The copyright file in Debian's machine-readable format, with the licence
 # of LICENSE.
@@ -152,8 +170,26 @@ same "changelog versions" "$(sed -n 's/^## \([0-9.]*\) .*/\1/p' CHANGELOG.md)" \
 same "changelog items reaching column 80" "" \
   "$(grep '^  ' "$scratch/changelog" | awk 'length > 79')"
 
+# page_names_prefix PAGE PREFIX: the manual page names the program, the
+# example and the licence under PREFIX, and no other folder for them.
+page_names_prefix() {
+  local text want
+  # The paths as they are typed: "\-" is a plain -, "\(dq" a double quote.
+  text="$(sed 's/\\-/-/g; s/\\(dq/"/g' "$1")"
+  for want in "Usage: $2/bin/mirtalon -h" \
+    ".I \"$2/share/doc/mirtalon/examples/przyklad.roz\"" \
+    "cp $2/share/doc/mirtalon/examples/przyklad.roz ." \
+    ".IR \"$2/share/doc/mirtalon/copyright\" ."; do
+    grep -qxF -- "$want" <<<"$text" || fail "the manual page lacks: $want"
+  done
+  same "other folders the manual page names for its files" "" \
+    "$(grep -oE '/(usr|opt|home)[^ "]*mirtalon[^ "]*' <<<"$text" |
+      grep -vF "$2/" || true)"
+}
+
 page="$scratch/mirtalon.1"
 zcat "$scratch/deb/usr/share/man/man1/mirtalon.1.gz" >"$page"
+page_names_prefix "$page" /usr
 warnings="$(groff -ww -z -man "$page" 2>&1)"
 same "groff warnings on the manual page" "" "$warnings"
 rendered="$(MANWIDTH=80 MANPAGER=cat man -l "$page" 2>"$scratch/man.err")" ||
@@ -169,6 +205,19 @@ same "usage line of the packaged program" "$(grep -o 'Usage: /usr/bin/mirtalon -
   <<<"$rendered" | head -n 1)" "$(
   cd "$scratch/deb" && "$program" -h </dev/null | tr -d '\r' |
     sed "s#$scratch/deb##")"
+
+echo "== cmake --install into a prefix of one's own"
+# A folder name with a space and a -, both of which the page must keep.
+own="$scratch/own prefix-1"
+cmake --install build/release --prefix "$own" >/dev/null
+zcat "$own/share/man/man1/mirtalon.1.gz" >"$scratch/own.1"
+page_names_prefix "$scratch/own.1" "$own"
+same "groff warnings on the manual page of $own" "" \
+  "$(groff -ww -z -man "$scratch/own.1" 2>&1)"
+for file in bin/mirtalon share/doc/mirtalon/examples/przyklad.roz \
+  share/doc/mirtalon/copyright; do
+  [ -f "$own/$file" ] || fail "the install into $own lacks $file"
+done
 
 echo "== lintian"
 lintian_status=0
@@ -186,6 +235,27 @@ same "lintian tags (fix the package, or list the tag with its reason)" \
 same "lintian overrides in the package" "" \
   "$(dpkg-deb -c "$deb" | awk '{ print $6 }' | grep lintian || true)"
 
+echo "== The page for the browser (web preset)"
+# Built when the project has it and Emscripten is installed: beside the
+# packages as mirtalon-VERSION.html, and in the zip as mirtalon.html.
+page_html=""
+if python3 -c 'import json, sys
+presets = json.load(open("CMakePresets.json"))["configurePresets"]
+sys.exit(0 if any(p["name"] == "web" for p in presets) else 1)'; then
+  if command -v emcmake >/dev/null 2>&1 || command -v emcc >/dev/null 2>&1; then
+    cmake --preset web >/dev/null
+    cmake --build --preset web -j "$jobs"
+    [ -f build/web/mirtalon.html ] ||
+      { echo "missing build/web/mirtalon.html"; exit 1; }
+    page_html="$packages/mirtalon-${version}.html"
+    cp build/web/mirtalon.html "$page_html"
+  else
+    echo "The page skipped: Emscripten not found (Debian package emscripten)"
+  fi
+else
+  echo "The page skipped: CMakePresets.json has no web preset"
+fi
+
 echo "== Windows zip (mingw preset)"
 if command -v x86_64-w64-mingw32-g++-posix >/dev/null 2>&1 ||
   command -v x86_64-w64-mingw32-g++ >/dev/null 2>&1; then
@@ -201,16 +271,22 @@ if command -v x86_64-w64-mingw32-g++-posix >/dev/null 2>&1 ||
   zip="$packages/mirtalon-${version}-win64.zip"
   [ -f "$zip" ] || { echo "missing $zip"; exit 1; }
   top="mirtalon-${version}-win64"
-  same "zip files" "$top/CHANGELOG.txt
+  same "zip files" "$( (echo "$top/CHANGELOG.txt
 $top/CZYTAJ.txt
 $top/LICENSE.txt
 $top/README.txt
 $top/THIRD-PARTY-NOTICES.txt
 $top/ZMIANY.txt
 $top/mirtalon.exe
-$top/przyklad.roz" "$(unzip -Z1 "$zip" | grep -v '/$' | LC_ALL=C sort)"
+$top/przyklad.roz"
+    [ -z "$page_html" ] || echo "$top/mirtalon.html") | LC_ALL=C sort)" \
+    "$(unzip -Z1 "$zip" | grep -v '/$' | LC_ALL=C sort)"
   unzip -q "$zip" -d "$scratch/zip"
   unpacked="$scratch/zip/$top"
+  if [ -n "$page_html" ]; then
+    cmp "$unpacked/mirtalon.html" build/web/mirtalon.html ||
+      fail "the zip's mirtalon.html is not the page built"
+  fi
   cmp "$unpacked/przyklad.roz" examples/przyklad.roz ||
     fail "the zip's example differs"
 
@@ -287,6 +363,15 @@ $top/przyklad.roz" "$(unzip -Z1 "$zip" | grep -v '/$' | LC_ALL=C sort)"
       sed -n 's/^Time\/Date[[:space:]]*//p' | xargs)"
   cmp "$exe" build/mingw/mirtalon.exe ||
     fail "the zip's mirtalon.exe is not the one built"
+  # The stack protector's routine is in the program (libssp.a, its message
+  # with it), not in a DLL that would have to lie beside it.
+  imports="$(x86_64-w64-mingw32-objdump -p "$exe" |
+    sed -n 's/^[[:space:]]*DLL Name:[[:space:]]*//p')"
+  echo "mirtalon.exe imports: $(paste -sd ' ' <<<"$imports")"
+  same "DLLs of libssp or the compiler's runtime that mirtalon.exe imports" "" \
+    "$(grep -iE '^(libssp|libgcc|libstdc|libwinpthread)' <<<"$imports" || true)"
+  grep -qaF "stack smashing detected" "$exe" ||
+    fail "mirtalon.exe holds no stack protector routine (libssp)"
 else
   echo "Windows zip skipped: x86_64-w64-mingw32-g++ not found" \
     "(Debian package g++-mingw-w64-x86-64)"
@@ -296,7 +381,8 @@ echo "== The same again from a fresh clone in another folder"
 # The clone holds the last commit: what the quick start builds on a fresh
 # clone, and what the packages above were made of when nothing is left
 # uncommitted. Its folder name and path length differ from this one's, and
-# a tighter umask is in force there.
+# everything there is built and packed under the umask 077, where the
+# packages above were made under this script's (usually 022).
 clone="$scratch/fresh-clone-for-a-second-build"
 git clone -q --no-local "$root" "$clone"
 git -C "$clone" checkout -q --detach "$(git rev-parse HEAD)"
@@ -307,7 +393,7 @@ quick="$(sed -n 's/^ *\(cmake --preset quick .*\)$/\1/p' README.md)"
   { echo "README.md has no one quick start command (cmake --preset quick ...)"; exit 1; }
 echo "$ $quick"
 status=0
-(cd "$clone" && umask 027 && bash -c "$quick" </dev/null >"$scratch/quick" 2>&1) ||
+(cd "$clone" && umask 077 && bash -c "$quick" </dev/null >"$scratch/quick" 2>&1) ||
   status=$?
 cat "$scratch/quick"
 [ "$status" -eq 0 ] || fail "the quick start failed (status $status)"
@@ -323,42 +409,37 @@ if [ -n "$(git status --porcelain)" ]; then
   echo "Second build skipped: this work tree has uncommitted changes, so its"
   echo "packages are not those of the last commit. Commit, then run again."
 else
-  # cpack runs with this script's umask: the members of a .deb (an ar
-  # archive) carry the modes their files had, as cpack wrote them.
+  # The Debian package is made from the quick start's build: the release
+  # preset differs from it only in building the tests and in CMake's
+  # messages, so a build of its own there would compile the same program
+  # with the same flags again. Its package must be the same file as the
+  # release build's here.
   (
     cd "$clone"
-    (
-      umask 027
-      cmake --preset release >/dev/null
-      cmake --build --preset release -j "$jobs" --target mirtalon >/dev/null
-    )
-    cpack --preset deb >/dev/null
+    umask 077
+    cpack --config build/quick/CPackConfig.cmake -B build/packages >/dev/null
+    # The page first: the zip holds it.
+    if [ -n "$page_html" ]; then
+      cmake --preset web >/dev/null
+      cmake --build --preset web -j "$jobs" >/dev/null
+    fi
     if [ -n "${zip:-}" ]; then
-      (
-        umask 027
-        cmake --preset mingw >/dev/null
-        cmake --build --preset mingw -j "$jobs" --target mirtalon >/dev/null
-      )
+      cmake --preset mingw >/dev/null
+      cmake --build --preset mingw -j "$jobs" --target mirtalon >/dev/null
       cpack --preset windows-zip >/dev/null
     fi
-    # The files of the package, directories included, whatever the umask.
-    umask 077
-    cpack --preset deb -B "$scratch/umask077" >/dev/null
   ) || fail "the second build failed"
-  if cmp <(dpkg-deb --fsys-tarfile "$deb") \
-    <(dpkg-deb --fsys-tarfile "$scratch/umask077/${deb##*/}"); then
-    echo "identical: the files of ${deb##*/} made under umask 077"
-  else
-    fail "the files of the package made under umask 077 differ"
-  fi
   compared=("$deb" "$clone/build/packages/${deb##*/}")
   if [ -n "${zip:-}" ]; then
     compared+=("$zip" "$clone/build/packages/${zip##*/}"
       build/mingw/mirtalon.exe "$clone/build/mingw/mirtalon.exe")
   fi
+  if [ -n "$page_html" ]; then
+    compared+=(build/web/mirtalon.html "$clone/build/web/mirtalon.html")
+  fi
   for ((i = 0; i < ${#compared[@]}; i += 2)); do
     if cmp "${compared[i]}" "${compared[i + 1]}"; then
-      echo "identical: ${compared[i]#"$root/"}"
+      echo "identical under the umask 077: ${compared[i]#"$root/"}"
     else
       fail "the second build's ${compared[i]##*/} differs"
     fi
@@ -369,4 +450,4 @@ if [ "$failures" -ne 0 ]; then
   echo "== $failures package checks failed"
   exit 1
 fi
-echo "== Packages checked: $deb${zip:+ and $zip}"
+echo "== Packages checked: $deb${zip:+ and $zip}${page_html:+ and $page_html}"

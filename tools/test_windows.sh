@@ -95,6 +95,10 @@ if ! locale -a 2>/dev/null | grep -qix 'pl_PL\.utf-\?8'; then
 fi
 
 echo "== Unit tests under wine"
+# Each program runs once under wine, every case in it, rather than one
+# wine start per case as CTest would (ctest --test-dir build/mingw does
+# that, wine being the build's emulator): a start costs a large part of a
+# second. A failure still names its case, in GoogleTest's own lines.
 "$wine" "$core" --gtest_brief=1 </dev/null
 "$wine" "$unit" --gtest_brief=1 </dev/null
 

@@ -136,6 +136,22 @@ class E2eTest : public ::testing::Test {
   std::string dir_;
 };
 
+/// The lines the program prints before it converts \a input and before it
+/// saves \a output.
+inline std::string Started(const std::string& input,
+                           const std::string& output) {
+  return "wczytywanie pliku roz: " + input +
+         "\r\nzapisywanie pliku srj: " + output + "\r\n";
+}
+
+/// The report of an output \a output that could not be created, with the
+/// system's \a text.
+inline std::string CreateError(const std::string& output,
+                               const std::string& text) {
+  return "Exception at 00000000: EFCreateError:\nUnable to create file \"" +
+         output + "\": " + text + ".\r\n";
+}
+
 }  // namespace e2e
 
 #endif  // TESTS_E2E_HARNESS_H_

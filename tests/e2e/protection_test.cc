@@ -31,16 +31,6 @@ constexpr unsigned kUser = 4001;  // users and a group without accounts
 constexpr unsigned kThird = 4002;
 constexpr gid_t kGroup = 4242;
 
-std::string Started(const std::string& input, const std::string& output) {
-  return "wczytywanie pliku roz: " + input +
-         "\r\nzapisywanie pliku srj: " + output + "\r\n";
-}
-
-std::string CreateError(const std::string& output, const std::string& text) {
-  return "Exception at 00000000: EFCreateError:\nUnable to create file \"" +
-         output + "\": " + text + ".\r\n";
-}
-
 // What a command prints on its standard output; empty when it fails.
 std::string CommandOutput(const std::string& command) {
   std::string out;

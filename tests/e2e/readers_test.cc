@@ -30,16 +30,6 @@ constexpr unsigned kOutsider = 4003;
 constexpr gid_t kConverterGroup = 4100;
 constexpr gid_t kTeam = 5001;
 
-std::string Started(const std::string& input, const std::string& output) {
-  return "wczytywanie pliku roz: " + input +
-         "\r\nzapisywanie pliku srj: " + output + "\r\n";
-}
-
-std::string CreateError(const std::string& output, const std::string& text) {
-  return "Exception at 00000000: EFCreateError:\nUnable to create file \"" +
-         output + "\": " + text + ".\r\n";
-}
-
 class ReadersTest : public E2eTest {
  protected:
   void SetUp() override {

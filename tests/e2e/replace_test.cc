@@ -19,11 +19,6 @@ const char kOld[] = "old output\r\n";
 constexpr uid_t kNobody = 65534;
 constexpr gid_t kNogroup = 65534;
 
-std::string Started(const std::string& input, const std::string& output) {
-  return "wczytywanie pliku roz: " + input +
-         "\r\nzapisywanie pliku srj: " + output + "\r\n";
-}
-
 class ReplaceTest : public E2eTest {
  protected:
   struct stat Stat(const std::string& name) const {

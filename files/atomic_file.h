@@ -33,12 +33,12 @@ enum class Temporary {
 /// The replacement is faithful to what it replaces (files/replace_target.h):
 /// links at the target are written through, a target the user may not write
 /// is refused with the create error, and the new file keeps what the owner
-/// set. On POSIX the target's directory is opened once and every step works
-/// in it; the links are followed under the rule for shared folders
-/// (files/output_place_posix.h); the file is flushed to the disk, then the
-/// target is looked at again and what is there then counts (its
-/// protections are passed on and flushed too) before the rename; the
-/// directory is flushed after.
+/// set. On both systems the file is flushed to the disk, then the target
+/// is looked at again and what is there then counts (its protections are
+/// passed on) before the rename. On POSIX the target's directory is opened
+/// once and every step works in it; the links are followed under the rule
+/// for shared folders (files/output_place_posix.h); the protections are
+/// flushed too, and the directory after the rename.
 class AtomicFile : public common::ByteSink {
  public:
   /// Creates the temporary file for target \a path. A failure is kept and

@@ -313,6 +313,9 @@ $top/przyklad.roz"
   done
   for name in CHANGELOG.txt ZMIANY.txt; do
     ! grep -qF '`' "$unpacked/$name" || fail "$name holds Markdown"
+    same "newest entry of $name" "$version" \
+      "$(tr -d '\r' <"$unpacked/$name" | sed -n 's/^\([0-9][0-9.]*\) (.*$/\1/p' |
+        head -n 1)"
   done
   for pair in LICENSE:LICENSE.txt THIRD-PARTY-NOTICES.txt:THIRD-PARTY-NOTICES.txt; do
     sed '1s/^\xef\xbb\xbf//' "$unpacked/${pair#*:}" | tr -d '\r' |

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,14 @@
 #include "tests/roz/lines.h"
 
 namespace {
+
+// A name in the temporary folder that no other run of these tests uses at
+// the same time (two checkouts may be tested at once on one machine).
+std::filesystem::path TempPath(const std::string& stem) {
+  std::random_device random;
+  return std::filesystem::temp_directory_path() /
+         (stem + "_" + std::to_string(random()) + std::to_string(random()));
+}
 
 using Strings = std::vector<std::string>;
 
@@ -80,7 +89,7 @@ class ShrinkingFile : public files::InputFile {
 
 TEST(LineReader, FileCutShortBetweenPieces) {
   const std::string path =
-      (std::filesystem::temp_directory_path() / "mirtalon_cut.roz").string();
+      (TempPath("mirtalon_cut") += ".roz").string();
   std::string bytes;
   for (int i = 0; i < 1000; ++i)
     bytes += "line " + std::to_string(i) + " \xB3\r\n";
@@ -104,8 +113,7 @@ TEST(LineReader, FileCutShortBetweenPieces) {
 // Cut in the middle of a train line, the file fails with that line's report
 // and leaves no temporary file beside its output.
 TEST(LineReader, ConversionOfAFileCutShortLeavesNoTemporaryFile) {
-  const std::filesystem::path dir =
-      std::filesystem::temp_directory_path() / "mirtalon_cut";
+  const std::filesystem::path dir = TempPath("mirtalon_cut");
   std::filesystem::create_directories(dir);
   const std::string path = (dir / "in.roz").string();
   std::string line = "0";

@@ -1,11 +1,11 @@
 #!/usr/bin/env python3
 """Writes the page: one HTML file from web/mirtalon.html.in, with the style,
 the page's script, and the worker's text (the module's loader, fflate, the
-module in base64 and web/worker.js) put in, and the policy that allows
+module and the example timetable in base64, and web/worker.js) put in, and the policy that allows
 exactly that style and script by their SHA-256.
 
   make_page.py OUT TEMPLATE STYLE SCRIPT WORKER LOADER WASM FFLATE
-               LICENSE NOTICES VERSION
+               LICENSE NOTICES EXAMPLE VERSION
 """
 import base64
 import hashlib
@@ -45,12 +45,15 @@ def page_notices(text):
 
 def main(argv):
     (out, template, style, script, worker, loader, wasm, fflate, licence,
-     notices, version) = argv[1:]
+     notices, example, version) = argv[1:]
     with open(wasm, "rb") as f:
         module = base64.b64encode(f.read()).decode("ascii")
+    with open(example, "rb") as f:
+        warm_up = base64.b64encode(f.read()).decode("ascii")
     worker_text = script_text(
         read(fflate).strip() + "\n" + read(loader).strip() + "\n" +
-        "const MIRTALON_WASM = '" + module + "';\n" + read(worker), "the worker")
+        "const MIRTALON_WASM = '" + module + "';\n" +
+        "const WARM_UP = '" + warm_up + "';\n" + read(worker), "the worker")
     style_text = read(style)
     script_body = script_text(read(script), "the page's script")
     policy = "; ".join([

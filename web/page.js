@@ -7,6 +7,10 @@
 (() => {
   // Files larger than this show a progress bar and a cancel button.
   const kLargeFile = 5e6;
+  // Bytes of a file sent to the worker at a time, and how many such pieces
+  // may be on their way at once.
+  const kFeedPiece = 4 << 20;
+  const kFeedPieces = 8;
 
   // The page's own texts; the program's lines are shown as it prints them.
   const kTexts = {
@@ -94,7 +98,11 @@
   function startWorker() {
     const text = document.getElementById('worker-source').textContent;
     const url = URL.createObjectURL(new Blob([text], {type: 'text/javascript'}));
-    worker = new Worker(url);
+    // Tests open the page as mirtalon.html#no-read-ahead to have the file
+    // read as browsers without WebAssembly's promise integration read it.
+    worker = new Worker(url, {
+      name: location.hash === '#no-read-ahead' ? 'no-read-ahead' : 'mirtalon',
+    });
     URL.revokeObjectURL(url);
     worker.onmessage = (event) => {
       if (event.data.type !== 'ready' && onReply) onReply(event.data);
@@ -135,17 +143,114 @@
     return link;
   }
 
+  // Sends the worker a file a piece at a time, read ahead of the core, from
+  // where the worker asks (the start, or where the core goes back to). At
+  // most kFeedPieces pieces are on their way at once: the worker gives
+  // each buffer back once the core has taken its bytes.
+  class Feeder {
+    constructor(file, target) {
+      this.file = file;
+      this.target = target;
+      this.round = 0;
+      this.spare = [];
+      this.made = 0;
+      this.waiting = [];
+    }
+
+    start(at, round) {
+      this.round = round;
+      this.wakeUp();
+      this.send(at, round);
+    }
+
+    stop() {
+      this.round = -1;
+      this.wakeUp();
+    }
+
+    giveBack(buffer) {
+      this.spare.push(buffer);
+      this.wakeUp();
+    }
+
+    wakeUp() {
+      for (const wake of this.waiting.splice(0)) wake();
+    }
+
+    // A buffer for the next piece once one is free; null when the round
+    // is over.
+    async buffer(round) {
+      for (;;) {
+        if (round !== this.round) return null;
+        if (this.spare.length > 0) return this.spare.pop();
+        if (this.made < kFeedPieces) {
+          ++this.made;
+          return new ArrayBuffer(kFeedPiece);
+        }
+        await new Promise((resolve) => { this.waiting.push(resolve); });
+      }
+    }
+
+    async send(at, round) {
+      const reader = this.file.slice(at).stream().getReader({mode: 'byob'});
+      this.reader = reader;  // held: a stream nobody holds may be collected
+      try {
+        for (;;) {
+          let buffer = await this.buffer(round);
+          if (buffer === null) return;
+          let filled = 0;
+          let end = false;
+          while (filled < buffer.byteLength) {
+            const read = await reader.read(new Uint8Array(buffer, filled));
+            buffer = read.value.buffer;
+            if (read.done) {
+              end = true;
+              break;
+            }
+            filled += read.value.length;
+          }
+          if (round !== this.round) {
+            this.giveBack(buffer);
+            return;
+          }
+          this.target.postMessage({type: 'input', round: round, at: at,
+            bytes: new Uint8Array(buffer, 0, filled)}, [buffer]);
+          at += filled;
+          if (end) {
+            if (filled > 0) {
+              this.target.postMessage({type: 'input', round: round, at: at,
+                bytes: new Uint8Array(0)});
+            }
+            return;
+          }
+        }
+      } catch (e) {
+        if (round === this.round) {
+          this.target.postMessage({type: 'input', round: round, at: at, failed: true});
+        }
+      } finally {
+        reader.cancel().catch(() => {});
+      }
+    }
+  }
+
   // Converts \a file of a run whose outputs so far are \a saved; shows its
   // lines in \a view. Resolves to the worker's last reply.
   function convert(file, saved, view) {
     const lines = element('div', 'lines', view);
     let bar = null;
     let cancelled = null;
+    const target = worker;
+    const feeder = new Feeder(file, target);
     const done = ask({type: 'convert', file: file, name: file.name, saved: saved},
       (reply) => {
+        if (reply.type === 'read') feeder.start(reply.at, reply.round);
+        if (reply.type === 'taken') feeder.giveBack(reply.buffer);
         if (reply.type === 'line') showLine(lines, reply.text);
         if (reply.type === 'progress' && bar) bar.value = reply.done / reply.total;
-        return reply.type === 'converted';
+        if (reply.type !== 'converted') return false;
+        feeder.stop();
+        return true;
       });
     if (file.size <= kLargeFile) return done;
     const progress = element('div', 'progress', view);
@@ -160,6 +265,7 @@
     setText(cancel, 'cancel');
     const stop = new Promise((resolve) => { cancelled = resolve; });
     cancel.addEventListener('click', () => {
+      feeder.stop();
       onReply = null;
       worker.terminate();
       startWorker();

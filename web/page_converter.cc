@@ -23,14 +23,15 @@
 // object (web/worker.js).
 
 // Copies up to SIZE bytes of the file from byte OFFSET on to DATA; how many
-// (0 at its end), or -1 when the browser could not read them.
+// (0 at its end), or -1 when the browser could not read them. Where the
+// worker reads ahead, the module waits here for the bytes to come.
 EM_JS(double, page_read, (double offset, char* data, size_t size), {
   return Module.pageRead(offset, HEAPU8, data, size);
 });
 
 // Appends SIZE bytes at DATA to the output being written.
 EM_JS(void, page_write, (const char* data, size_t size), {
-  Module.pageWrite(HEAPU8.slice(data, data + size));
+  Module.pageWrite(HEAPU8, data, size);
 });
 
 // Shows the line of SIZE bytes (UTF-8) at TEXT.
@@ -75,12 +76,34 @@ class PageSource : public common::ByteSource {
   uint64_t offset_ = 0;
 };
 
-// The output, handed to the worker a piece at a time.
+// The output, handed to the worker in pieces of about kPiece bytes: the
+// worker makes each a blob, and a blob costs the browser much more than
+// its bytes.
 class PageSink : public common::ByteSink {
  public:
+  static constexpr size_t kPiece = size_t{16} << 20;
+
   void Write(std::string_view bytes) override {
-    page_write(bytes.data(), bytes.size());
+    if (pending_.size() + bytes.size() > kPiece) {
+      Pass();
+    }
+    if (bytes.size() >= kPiece) {
+      page_write(bytes.data(), bytes.size());
+    } else {
+      pending_.append(bytes);
+    }
   }
+
+  // Hands over what is held.
+  void Pass() {
+    if (!pending_.empty()) {
+      page_write(pending_.data(), pending_.size());
+      pending_.clear();
+    }
+  }
+
+ private:
+  std::string pending_;
 };
 
 // The reading line, the conversion and the saving line of one file, as the
@@ -101,6 +124,7 @@ void ConvertFile(const std::string& name) {
     common::ThrowCreateError(output_name, "File exists");
   }
   converter.document().Flush();
+  output.Pass();
   page_keep(output_name.data(), output_name.size());
 }
 

@@ -48,11 +48,15 @@ def utf16(bom, codec):
         "utf-8").encode(codec)
 
 
-class PageTest(unittest.TestCase):
+class PageCase(unittest.TestCase):
+    """The page opened at ADDRESS (PAGE and a fragment), and what its tests
+    share."""
+    ADDRESS = PAGE
+
     @classmethod
     def setUpClass(cls):
         cls.browser = Browser()
-        cls.browser.open(PAGE)
+        cls.browser.open(cls.ADDRESS)
         cls.runs = 0
 
     @classmethod
@@ -104,8 +108,9 @@ class PageTest(unittest.TestCase):
         """Gives \a inputs (name, bytes) to the page as one pick; each is a
         file of its own, even when two have one name."""
         paths = []
+        pick = tempfile.mkdtemp(dir=self.work)
         for i, (name, content) in enumerate(inputs):
-            folder = os.path.join(self.work, "pick", str(i))
+            folder = os.path.join(pick, str(i))
             os.makedirs(folder)
             paths.append(os.path.join(folder, name))
             with open(paths[-1], "wb") as f:
@@ -169,6 +174,13 @@ class PageTest(unittest.TestCase):
                     {n: archive.read(n) for n in archive.namelist()}, outputs)
         return page_lines, srj_links
 
+
+def large(content):
+    """\a content over and over, 20 MB of it."""
+    return content * (20_000_000 // len(content) + 1)
+
+
+class PageTest(PageCase):
     # -- the cases -----------------------------------------------------------
 
     def test_example_gives_the_example_output(self):
@@ -228,20 +240,23 @@ class PageTest(unittest.TestCase):
         self.check_same([("pusty.roz", b"")])
 
     def test_large_file_shows_progress(self):
-        content = example() * (20_000_000 // len(example()) + 1)
         self.browser.js("""
             window.__progressShown = false;
             new MutationObserver(() => {
               if (document.querySelector('.run progress'))
                 window.__progressShown = true;
             }).observe(document.body, {childList: true, subtree: true});""")
-        self.check_same([("duzy.roz", content)])
+        # The UTF-8 file is read through to its end before its first line
+        # is converted, then read again from there.
+        self.check_same([
+            ("duzy.roz", large(example())),
+            ("duzy_utf8.roz", large(data("utf8_header_three_trains.roz")))])
         self.assertTrue(self.browser.js("return window.__progressShown;"))
 
     def test_cancel_a_large_file(self):
         # The worker is stopped and made anew: the next file of the run
         # converts, and the cancelled one counts as not converted.
-        big = example() * (20_000_000 // len(example()) + 1)
+        big = large(example())
         self.browser.js("""
             const timer = setInterval(() => {
               const bar = document.querySelector('.run progress');
@@ -287,6 +302,28 @@ class PageTest(unittest.TestCase):
             with open(os.path.join(folder, f"screenshot-{width}.png"), "wb") as f:
                 f.write(base64.b64decode(shot["data"]))
         driver.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
+
+
+class WithoutReadAheadTest(PageCase):
+    """The page as browsers without WebAssembly's promise integration run
+    it: the worker reads each piece of the file when the core asks."""
+    ADDRESS = PAGE + "#no-read-ahead"
+
+    def test_same_results(self):
+        cases = {
+            "example": [("przyklad.roz", example())],
+            "encodings": [
+                ("cp1250.roz", data("cp1250_two_headers.roz")),
+                ("utf8.roz", data("utf8_header_three_trains.roz")),
+                ("utf16be.roz", utf16(b"\xfe\xff", "utf-16-be"))],
+            "error on a line": [("zly.roz", data("short_train_on_line_3.roz"))],
+            "large files": [
+                ("duzy.roz", large(example())),
+                ("duzy_utf8.roz", large(data("utf8_header_three_trains.roz")))],
+        }
+        for case, inputs in cases.items():
+            with self.subTest(case):
+                self.check_same(inputs)
 
 if __name__ == "__main__":
     unittest.main(verbosity=2)

@@ -8,8 +8,8 @@
 // Bytes asked of a blob being zipped, or compared, at a time.
 const kPiece = 1 << 20;
 // The warm-up: copies of the example's trains, and runs.
-const kWarmUpCopies = 40;
-const kWarmUpRuns = 3;
+const kWarmUpCopies = 80;
+const kWarmUpRuns = 6;
 // Bytes asked of the file being converted at a time: the core asks for a
 // megabyte at a time, but every read of a file goes through the browser's
 // own process, and fewer larger reads take much less time.

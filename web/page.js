@@ -10,7 +10,7 @@
   // Bytes of a file sent to the worker at a time, and how many such pieces
   // may be on their way at once.
   const kFeedPiece = 4 << 20;
-  const kFeedPieces = 8;
+  const kFeedPieces = 4;
 
   // The page's own texts; the program's lines are shown as it prints them.
   const kTexts = {

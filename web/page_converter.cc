@@ -83,6 +83,10 @@ class PageSink : public common::ByteSink {
  public:
   static constexpr size_t kPiece = size_t{16} << 20;
 
+  // Room for a whole piece at once: memory the browser gives a page is slow
+  // to take into use, and growing by halves would take it twice.
+  PageSink() { pending_.reserve(kPiece); }
+
   void Write(std::string_view bytes) override {
     if (pending_.size() + bytes.size() > kPiece) {
       Pass();

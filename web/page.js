@@ -143,6 +143,15 @@
     return link;
   }
 
+  // Buffers for pieces of a file, kept from one file to the next and taken
+  // into use when the page loads: memory is slow to take into use the first
+  // time.
+  const feedBuffers = [];
+  for (let i = 0; i < kFeedPieces; ++i) {
+    feedBuffers.push(new ArrayBuffer(kFeedPiece));
+    new Uint8Array(feedBuffers[i]).fill(1);
+  }
+
   // Sends the worker a file a piece at a time, read ahead of the core, from
   // where the worker asks (the start, or where the core goes back to). At
   // most kFeedPieces pieces are on their way at once: the worker gives
@@ -153,7 +162,7 @@
       this.target = target;
       this.round = 0;
       this.spare = [];
-      this.made = 0;
+      this.taken = 0;     // buffers taken from feedBuffers or made
       this.waiting = [];
     }
 
@@ -166,6 +175,7 @@
     stop() {
       this.round = -1;
       this.wakeUp();
+      feedBuffers.push(...this.spare.splice(0));
     }
 
     giveBack(buffer) {
@@ -183,9 +193,9 @@
       for (;;) {
         if (round !== this.round) return null;
         if (this.spare.length > 0) return this.spare.pop();
-        if (this.made < kFeedPieces) {
-          ++this.made;
-          return new ArrayBuffer(kFeedPiece);
+        if (this.taken < kFeedPieces) {
+          ++this.taken;
+          return feedBuffers.pop() || new ArrayBuffer(kFeedPiece);
         }
         await new Promise((resolve) => { this.waiting.push(resolve); });
       }

@@ -83,9 +83,23 @@ class PageSink : public common::ByteSink {
  public:
   static constexpr size_t kPiece = size_t{16} << 20;
 
-  // Room for a whole piece at once: memory the browser gives a page is slow
-  // to take into use, and growing by halves would take it twice.
-  PageSink() { pending_.reserve(kPiece); }
+  // Room for a whole piece, kept from one file to the next: memory the
+  // browser gives a page is slow to take into use the first time.
+  static std::string& Room() {
+    static std::string room;
+    return room;
+  }
+
+  // Takes the room into use ahead of the first file.
+  static void Prepare() {
+    Room().resize(kPiece);
+    Room().clear();
+  }
+
+  PageSink() : pending_(Room()) {
+    pending_.clear();
+    pending_.reserve(kPiece);
+  }
 
   void Write(std::string_view bytes) override {
     if (pending_.size() + bytes.size() > kPiece) {
@@ -107,7 +121,7 @@ class PageSink : public common::ByteSink {
   }
 
  private:
-  std::string pending_;
+  std::string& pending_;
 };
 
 // The reading line, the conversion and the saving line of one file, as the
@@ -181,6 +195,8 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE int mirtalon_convert(const char* name) {
   return web::ConvertReporting(name) ? 1 : 0;
 }
+
+EMSCRIPTEN_KEEPALIVE void mirtalon_prepare() { web::PageSink::Prepare(); }
 
 EMSCRIPTEN_KEEPALIVE void mirtalon_summary(int converted, int count) {
   const std::string line = web::SummaryLine(converted, count);

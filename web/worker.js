@@ -280,7 +280,7 @@ function zip(message) {
 // best only once it has run a while; a long conversion would run the quick
 // code to its end. So when the worker starts it converts a made-up
 // timetable, the example's trains many times over, and shows and keeps
-// nothing of it.
+// nothing of it. It also takes into use the room the output is gathered in.
 async function warmUp(core) {
   const example = decodeBase64(WARM_UP);
   const trains = example.subarray(example.indexOf(10) + 1);
@@ -290,6 +290,7 @@ async function warmUp(core) {
     await convertJob(core);
   }
   job = null;
+  core._mirtalon_prepare();
 }
 
 const handlers = {convert: convert, summary: summarize, zip: zip};

@@ -3,9 +3,12 @@
 #ifndef TESTS_AS_USER_H_
 #define TESTS_AS_USER_H_
 
+#include <fcntl.h>
 #include <grp.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -23,6 +26,19 @@ std::string AsUser(unsigned id, const std::vector<gid_t>& groups,
         setuid(id) != 0)
       return std::string("cannot become user ") + std::to_string(id);
     return std::string(action());
+  });
+}
+
+/// "opened", or the error name of an open of \a path for reading by user
+/// \a id with \a groups. Needs root.
+inline std::string OpenAs(unsigned id, const std::vector<gid_t>& groups,
+                          const std::string& path) {
+  return AsUser(id, groups, [&] {
+    const int fd = open(path.c_str(), O_RDONLY);
+    if (fd < 0)
+      return std::string(strerrorname_np(errno));
+    close(fd);
+    return std::string("opened");
   });
 }
 

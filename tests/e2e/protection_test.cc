@@ -85,14 +85,7 @@ class ProtectionTest : public E2eTest {
   // \a uid with \a groups.
   std::string OpenAs(unsigned uid, const std::vector<gid_t>& groups,
                      const std::string& name) const {
-    const std::string path = Path(name);
-    return tests::AsUser(uid, groups, [&] {
-      const int fd = open(path.c_str(), O_RDONLY);
-      if (fd < 0)
-        return std::string(strerrorname_np(errno));
-      close(fd);
-      return std::string("opened");
-    });
+    return tests::OpenAs(uid, groups, Path(name));
   }
 
   // Runs the conversion of \a input, a FIFO the test holds open with the

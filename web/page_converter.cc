@@ -83,22 +83,14 @@ class PageSink : public common::ByteSink {
  public:
   static constexpr size_t kPiece = size_t{16} << 20;
 
-  // Room for a whole piece, kept from one file to the next: memory the
-  // browser gives a page is slow to take into use the first time.
-  static std::string& Room() {
-    static std::string room;
-    return room;
-  }
-
-  // Takes the room into use ahead of the first file.
-  static void Prepare() {
-    Room().resize(kPiece);
-    Room().clear();
-  }
-
+  // Room for a whole piece, kept from one file to the next and written
+  // through once, by the worker's warm-up: memory the browser gives a page
+  // is slow to take into use the first time.
   PageSink() : pending_(Room()) {
+    if (pending_.capacity() < kPiece) {
+      pending_.resize(kPiece);
+    }
     pending_.clear();
-    pending_.reserve(kPiece);
   }
 
   void Write(std::string_view bytes) override {
@@ -121,6 +113,11 @@ class PageSink : public common::ByteSink {
   }
 
  private:
+  static std::string& Room() {
+    static std::string room;
+    return room;
+  }
+
   std::string& pending_;
 };
 
@@ -195,8 +192,6 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE int mirtalon_convert(const char* name) {
   return web::ConvertReporting(name) ? 1 : 0;
 }
-
-EMSCRIPTEN_KEEPALIVE void mirtalon_prepare() { web::PageSink::Prepare(); }
 
 EMSCRIPTEN_KEEPALIVE void mirtalon_summary(int converted, int count) {
   const std::string line = web::SummaryLine(converted, count);

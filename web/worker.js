@@ -87,10 +87,8 @@ class Feed {
       this.at = offset;
       postMessage({type: 'read', at: offset, round: ++this.round});
     }
-    if (this.pieces.length === 0) {
-      do {
-        await new Promise((resolve) => { this.wake = resolve; });
-      } while (this.pieces.length === 0);
+    while (this.pieces.length === 0) {
+      await new Promise((resolve) => { this.wake = resolve; });
     }
     const piece = this.pieces[0];
     if (piece.failed) return null;
@@ -117,9 +115,8 @@ function giveBack(bytes) {
   postMessage({type: 'taken', buffer: bytes.buffer}, [bytes.buffer]);
 }
 
-// The core's conversion entry when reads are awaited, and its memory.
+// The core's conversion entry when reads are awaited.
 let convertAhead = null;
-let memory = null;
 
 // Counts bytes read (a part of the file read again when its encoding was
 // settled by reading ahead counts again) and tells the page.
@@ -137,8 +134,6 @@ function countRead(offset, count) {
 
 const wasmBinary = decodeBase64(MIRTALON_WASM);
 const loaded = createMirtalon({
-  wasmBinary: wasmBinary,
-
   // The module instantiated here so that, where reads are awaited, the
   // read of the file is an import that may wait and the conversion an
   // export that may be waited on.
@@ -147,9 +142,9 @@ const loaded = createMirtalon({
       imports.env.page_read = new WebAssembly.Suspending(imports.env.page_read);
     }
     WebAssembly.instantiate(wasmBinary, imports).then((made) => {
-      const exports = made.instance.exports;
-      memory = exports.memory;
-      if (kReadAhead) convertAhead = WebAssembly.promising(exports.mirtalon_convert);
+      if (kReadAhead) {
+        convertAhead = WebAssembly.promising(made.instance.exports.mirtalon_convert);
+      }
       receive(made.instance, made.module);
     });
     return {};
@@ -160,7 +155,7 @@ const loaded = createMirtalon({
       return job.feed.read(offset, size).then((bytes) => {
         if (bytes === null) return -1;
         const count = bytes.length;
-        new Uint8Array(memory.buffer).set(bytes, data);
+        heap.set(bytes, data);  // the memory does not grow while the core waits
         job.feed.taken();  // the buffer may go back: bytes is empty then
         countRead(offset, count);
         return count;
@@ -213,8 +208,6 @@ const loaded = createMirtalon({
   },
 });
 
-const encoder = new TextEncoder();
-
 // A job: the file \a file converted under the name \a name in a run that
 // saved \a saved before; read ahead by the page when \a fed.
 function newJob(file, name, saved, fed, quiet) {
@@ -230,13 +223,9 @@ async function convertJob(core) {
   if (!kReadAhead) {
     return core.ccall('mirtalon_convert', 'number', ['string'], [job.name]) === 1;
   }
-  const name = encoder.encode(job.name);
-  const at = core._malloc(name.length + 1);
-  const heap = new Uint8Array(memory.buffer);
-  heap.set(name, at);
-  heap[at + name.length] = 0;
-  const ok = (await convertAhead(at)) === 1;
-  core._free(at);
+  const name = core.allocateUTF8(job.name);
+  const ok = (await convertAhead(name)) === 1;
+  core._free(name);
   return ok;
 }
 
@@ -280,7 +269,8 @@ function zip(message) {
 // best only once it has run a while; a long conversion would run the quick
 // code to its end. So when the worker starts it converts a made-up
 // timetable, the example's trains many times over, and shows and keeps
-// nothing of it. It also takes into use the room the output is gathered in.
+// nothing of it; its first run also takes into use the room the output is
+// gathered in.
 async function warmUp(core) {
   const example = decodeBase64(WARM_UP);
   const trains = example.subarray(example.indexOf(10) + 1);
@@ -290,7 +280,6 @@ async function warmUp(core) {
     await convertJob(core);
   }
   job = null;
-  core._mirtalon_prepare();
 }
 
 const handlers = {convert: convert, summary: summarize, zip: zip};

@@ -14,9 +14,11 @@
 
 #include "bench/roz_generator.h"
 #include "common/byte_source.h"
+#include "common/error.h"
 #include "convert/carriers.h"
 #include "convert/converter.h"
 #include "convert/integer.h"
+#include "convert/line_check.h"
 #include "convert/train.h"
 #include "roz/line_reader.h"
 #include "roz/tokenizer.h"
@@ -163,6 +165,68 @@ void BM_Convert(benchmark::State& state, bench::Encoding encoding) {
 BENCHMARK_CAPTURE(BM_Convert, cp1250, bench::Encoding::kCp1250)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Convert, utf8, bench::Encoding::kUtf8)
+    ->Unit(benchmark::kMillisecond);
+
+// The text with a bad first line (so that all of it is checked), or with
+// every train line bad (its priority "x..."): the same number of bytes.
+std::string BadText(bench::Encoding encoding, bool every_line) {
+  std::string text = Text(encoding);
+  if (!every_line) {
+    return "x\r\n" + text.substr(3);
+  }
+  for (size_t start = text.find("\r\n") + 2; start < text.size();) {
+    size_t at = start;
+    for (int spaces = 0; spaces < 11; ++spaces) {
+      at = text.find(' ', at) + 1;
+    }
+    text[at] = 'x';
+    start = text.find("\r\n", start) + 2;
+  }
+  return text;
+}
+
+// Keeps the first 100 faults and counts the rest, as the page does.
+class FaultList : public convert::LineCheck::Listener {
+ public:
+  void Fault(const convert::LineFault& fault) override {
+    if (faults.size() < 100) {
+      faults.push_back(fault);
+    } else {
+      ++more;
+    }
+  }
+  std::vector<convert::LineFault> faults;
+  int64_t more = 0;
+};
+
+// The conversion of a text that fails on its first line, then the check of
+// the rest of it.
+void BM_Check(benchmark::State& state, bench::Encoding encoding,
+              bool every_line) {
+  const std::string text = BadText(encoding, every_line);
+  for (auto _ : state) {
+    roz::LineReader lines(std::make_unique<common::MemorySource>(text));
+    convert::Converter converter;
+    try {
+      converter.ConvertLines(lines);
+    } catch (const common::AppError&) {
+    }
+    FaultList list;
+    convert::LineCheck check;
+    check.CheckFailedLine(lines, list);
+    check.ReadLines(lines, list);
+    benchmark::DoNotOptimize(list.more);
+  }
+  state.SetBytesProcessed(state.iterations() *
+                          static_cast<int64_t>(text.size()));
+}
+BENCHMARK_CAPTURE(BM_Check, first_line_cp1250, bench::Encoding::kCp1250, false)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Check, every_line_cp1250, bench::Encoding::kCp1250, true)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Check, first_line_utf8, bench::Encoding::kUtf8, false)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Check, every_line_utf8, bench::Encoding::kUtf8, true)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,11 +1,14 @@
 #!/usr/bin/env python3
-"""Writes the page: one HTML file from web/mirtalon.html.in, with the style,
-the page's script, and the worker's text (the module's loader, fflate, the
+"""Writes the page: one HTML file from web/mirtalon.html.in, with the style
+sheets, the page's scripts, and the worker's text (the module's loader, fflate, the
 module and the example timetable in base64, and web/worker.js) put in, and the policy that allows
 exactly that style and script by their SHA-256.
 
-  make_page.py OUT TEMPLATE STYLE SCRIPT WORKER LOADER WASM FFLATE
+  make_page.py OUT TEMPLATE STYLES SCRIPTS WORKER LOADER WASM FFLATE
                LICENSE NOTICES EXAMPLE VERSION
+
+STYLES and SCRIPTS are lists of files separated by commas: each list is put
+in as one text, in its order.
 """
 import base64
 import hashlib
@@ -44,7 +47,7 @@ def page_notices(text):
 
 
 def main(argv):
-    (out, template, style, script, worker, loader, wasm, fflate, licence,
+    (out, template, styles, scripts, worker, loader, wasm, fflate, licence,
      notices, example, version) = argv[1:]
     with open(wasm, "rb") as f:
         module = base64.b64encode(f.read()).decode("ascii")
@@ -54,8 +57,9 @@ def main(argv):
         read(fflate).strip() + "\n" + read(loader).strip() + "\n" +
         "const MIRTALON_WASM = '" + module + "';\n" +
         "const WARM_UP = '" + warm_up + "';\n" + read(worker), "the worker")
-    style_text = read(style)
-    script_body = script_text(read(script), "the page's script")
+    style_text = "\n".join(read(p) for p in styles.split(","))
+    script_body = script_text(
+        "\n".join(read(p) for p in scripts.split(",")), "the page's script")
     policy = "; ".join([
         "default-src 'none'",
         "script-src " + digest(script_body) + " 'wasm-unsafe-eval'",

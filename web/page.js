@@ -2,7 +2,10 @@
 // picks, hands them one at a time to the worker (web/worker.js, made from
 // the page's text into a blob), and shows for each the program's lines and
 // a link that saves the SRJ file; then the program's closing line and, for
-// two or more converted files, a link that saves them all in srj.zip.
+// two or more converted files, a link that saves them all in srj.zip. Under
+// a file that failed, the page explains the report in its own words and
+// lists every bad line (web/explain.js); a converted file's timetable opens
+// as a table (web/timetable.js).
 'use strict';
 (() => {
   // Files larger than this show a progress bar and a cancel button.
@@ -34,6 +37,7 @@
         'i zapisywane tylko w tej przeglądarce.',
       licence: 'Licencja MIT',
       notices: 'Składniki strony i ich licencje',
+      timetable: 'Pokaż rozkład',
     },
     en: {
       title: 'mirtalon: ROZ files to SRJ',
@@ -55,6 +59,7 @@
         'saved in this browser only.',
       licence: 'MIT licence',
       notices: 'What the page contains, and its licences',
+      timetable: 'Show timetable',
     },
   };
   let language = /^pl\b/i.test(navigator.language || '') ? 'pl' : 'en';
@@ -79,6 +84,8 @@
     }
     const other = language === 'pl' ? 'en' : 'pl';
     document.getElementById('language').lang = other;
+    Explain.relabel(language);
+    Timetable.relabel(language);
   }
 
   const results = document.getElementById('results');
@@ -248,6 +255,7 @@
   // lines in \a view. Resolves to the worker's last reply.
   function convert(file, saved, view) {
     const lines = element('div', 'lines', view);
+    const check = {faults: [], more: 0, complete: true};
     let bar = null;
     let cancelled = null;
     const target = worker;
@@ -257,9 +265,15 @@
         if (reply.type === 'read') feeder.start(reply.at, reply.round);
         if (reply.type === 'taken') feeder.giveBack(reply.buffer);
         if (reply.type === 'line') showLine(lines, reply.text);
+        if (reply.type === 'fault') check.faults.push(reply.fault);
+        if (reply.type === 'faults') {
+          check.more = reply.more;
+          check.complete = reply.complete;
+        }
         if (reply.type === 'progress' && bar) bar.value = reply.done / reply.total;
         if (reply.type !== 'converted') return false;
         feeder.stop();
+        reply.check = check;
         return true;
       });
     if (file.size <= kLargeFile) return done;
@@ -288,6 +302,52 @@
     });
   }
 
+  // Under a file that failed, the page's explanation of its report and of
+  // every bad line the core found, after the program's lines.
+  function explain(view, check) {
+    const lines = [...view.querySelectorAll('.line')].map((e) => e.textContent);
+    const report = lines.map((line) =>
+      /^Exception at [0-9A-F]+: (\w+):\n([^]*)\.$/.exec(line)).find((m) => m);
+    Explain.show(view, language, {
+      faults: check ? check.faults : [], more: check ? check.more : 0,
+      complete: check ? check.complete : true,
+      kind: report ? report[1] : '', message: report ? report[2] : ''});
+  }
+
+  // The post's timetable of \a file, read again by the core, after
+  // \a button.
+  function openTimetable(file, button) {
+    const feeder = new Feeder(file, worker);
+    return ask({type: 'timetable', file: file, name: file.name}, (reply) => {
+      if (reply.type === 'read') feeder.start(reply.at, reply.round);
+      if (reply.type === 'taken') feeder.giveBack(reply.buffer);
+      if (reply.type !== 'timetable') return false;
+      feeder.stop();
+      return true;
+    }).then((reply) => {
+      button.setAttribute('aria-expanded', 'true');
+      if (!reply.ok) {
+        Timetable.failed(button, language);
+        return;
+      }
+      Timetable.show(button, reply.data, language, () => {
+        button.setAttribute('aria-expanded', 'false');
+        button.focus();
+      });
+    });
+  }
+
+  function timetableButton(view, file) {
+    const button = element('button', 'timetable-open', view);
+    button.type = 'button';
+    button.setAttribute('aria-expanded', 'false');
+    setText(button, 'timetable');
+    button.addEventListener('click', () => {
+      if (button.getAttribute('aria-expanded') === 'true') return;
+      runs = runs.then(() => openTimetable(file, button));
+    });
+  }
+
   // Converts \a files in order as one run of the program does.
   async function run(files) {
     const section = element('section', 'run');
@@ -302,9 +362,13 @@
       if (reply.broken) {
         setText(element('div', 'line note', view), 'broken');
       }
-      if (!reply.ok) continue;
+      if (!reply.ok) {
+        if (!reply.broken && !reply.cancelled) explain(view, reply.check);
+        continue;
+      }
       ++converted;
       saveLink(view, reply.output, reply.blob, 'save');
+      timetableButton(view, file);
       const entry = {name: file.name, file: file, output: reply.output};
       const earlier = saved.findIndex((s) => s.output === reply.output);
       if (earlier >= 0) saved[earlier] = entry; else saved.push(entry);

@@ -18,6 +18,7 @@
 #include "convert/converter.h"
 #include "roz/line_reader.h"
 #include "srj/document.h"
+#include "web/page_check.h"
 
 // The worker's side of each call is a function it sets on the module
 // object (web/worker.js).
@@ -121,16 +122,29 @@ class PageSink : public common::ByteSink {
   std::string& pending_;
 };
 
+void ShowException(const std::exception& error);
+
 // The reading line, the conversion and the saving line of one file, as the
-// program has them; the output is kept only after all of it.
-void ConvertFile(const std::string& name) {
+// program has them; the output is kept only after all of it. A file that
+// fails on a line shows the report, then every bad line of the file.
+// True when the file was converted.
+bool ConvertFile(const std::string& name) {
   WriteLine("wczytywanie pliku roz: " + name);
   roz::LineReader SL(std::make_unique<PageSource>());
   const std::string output_name = srj::OutputName(name);
   PageSink output;
   convert::Converter converter;
   converter.document().StreamTo(&output);
-  converter.ConvertLines(SL);
+  try {
+    converter.ConvertLines(SL);
+  } catch (const common::AppError& error) {
+    if (error.input_line() == 0) {
+      throw;
+    }
+    ShowException(error);
+    ShowFaults(SL);
+    return false;
+  }
   SL.Close();
   WriteLine("zapisywanie pliku srj: " + output_name);
   if (page_earlier(output_name.data(), output_name.size()) ==
@@ -141,6 +155,7 @@ void ConvertFile(const std::string& name) {
   converter.document().Flush();
   output.Pass();
   page_keep(output_name.data(), output_name.size());
+  return true;
 }
 
 // The report of an error, as the program's application base writes it.
@@ -165,12 +180,11 @@ void ShowException(const std::exception& error) {
 
 bool ConvertReporting(const std::string& name) {
   try {
-    ConvertFile(name);
+    return ConvertFile(name);
   } catch (const std::exception& error) {
     ShowException(error);
     return false;
   }
-  return true;
 }
 
 std::string SummaryLine(int converted, int count) {
@@ -191,6 +205,11 @@ extern "C" {
 
 EMSCRIPTEN_KEEPALIVE int mirtalon_convert(const char* name) {
   return web::ConvertReporting(name) ? 1 : 0;
+}
+
+// The post's timetable of the file the worker holds, to the page.
+EMSCRIPTEN_KEEPALIVE int mirtalon_timetable() {
+  return web::ShowTimetable(std::make_unique<web::PageSource>()) ? 1 : 0;
 }
 
 EMSCRIPTEN_KEEPALIVE void mirtalon_summary(int converted, int count) {

@@ -115,8 +115,9 @@ function giveBack(bytes) {
   postMessage({type: 'taken', buffer: bytes.buffer}, [bytes.buffer]);
 }
 
-// The core's conversion entry when reads are awaited.
+// The core's entries (the conversion, the timetable) when reads are awaited.
 let convertAhead = null;
+let timetableAhead = null;
 
 // Counts bytes read (a part of the file read again when its encoding was
 // settled by reading ahead counts again) and tells the page.
@@ -144,6 +145,7 @@ const loaded = createMirtalon({
     WebAssembly.instantiate(wasmBinary, imports).then((made) => {
       if (kReadAhead) {
         convertAhead = WebAssembly.promising(made.instance.exports.mirtalon_convert);
+        timetableAhead = WebAssembly.promising(made.instance.exports.mirtalon_timetable);
       }
       receive(made.instance, made.module);
     });
@@ -201,6 +203,21 @@ const loaded = createMirtalon({
     return earlier.name === job.name && sameBytes(earlier.file, job.file) ? 1 : 2;
   },
 
+  // Every bad line of a file that failed on a line, and the end of them.
+  pageFault(bytes) {
+    if (job.quiet) return;
+    postMessage({type: 'fault', fault: JSON.parse(decoder.decode(bytes))});
+  },
+
+  pageFaultsEnd(more, complete) {
+    if (job.quiet) return;
+    postMessage({type: 'faults', more: more, complete: complete});
+  },
+
+  pageTimetable(bytes) {
+    job.timetable = JSON.parse(decoder.decode(bytes));
+  },
+
   pageKeep(nameBytes) {
     if (job.quiet) return;
     job.output = decoder.decode(nameBytes);
@@ -233,6 +250,16 @@ async function convert(message) {
   job = newJob(message.file, message.name, message.saved, kReadAhead, false);
   const ok = await convertJob(await loaded);
   postMessage({type: 'converted', ok: ok, output: job.output, blob: job.blob});
+  job = null;
+}
+
+// The post's timetable of a converted file, read again.
+async function timetable(message) {
+  job = newJob(message.file, message.name, [], kReadAhead, false);
+  const core = await loaded;
+  const ok = kReadAhead ? (await timetableAhead()) === 1 :
+    core._mirtalon_timetable() === 1;
+  postMessage({type: 'timetable', ok: ok, data: ok ? job.timetable : null});
   job = null;
 }
 
@@ -282,7 +309,8 @@ async function warmUp(core) {
   job = null;
 }
 
-const handlers = {convert: convert, summary: summarize, zip: zip};
+const handlers = {convert: convert, timetable: timetable, summary: summarize,
+  zip: zip};
 let queue = loaded.then((core) => warmUp(core)).then(() => postMessage({type: 'ready'}));
 onmessage = (event) => {
   const message = event.data;

@@ -1,0 +1,302 @@
+// web/timetable.js: the post's timetable of a converted file, as a table in
+// the page: all its trains, or its departures alone as the yellow poster of
+// a station, by hour; printed on A4 as a poster. The core gives the trains
+// in order of their time at the post (web/page_check.cc).
+'use strict';
+const Timetable = (() => {
+  const kTexts = {
+    pl: {
+      open: 'Pokaż rozkład',
+      close: 'Zamknij rozkład',
+      all: 'Wszystkie pociągi',
+      departures: 'Tylko odjazdy',
+      print: 'Drukuj',
+      title: 'Rozkład jazdy: %1',
+      noPost: 'posterunek bez nazwy',
+      date: 'Data: %1',
+      author: 'Autor: %1',
+      limit: 'Plik ma %1 pociągów; tabela pokazuje pierwsze %2 według godziny.',
+      none: 'W pliku nie ma pociągów.',
+      noDepartures: 'Żaden pociąg nie odjeżdża z posterunku.',
+      caption: 'Pociągi na posterunku %1',
+      captionDepartures: 'Odjazdy z posterunku %1',
+      scroll: 'Tabela rozkładu',
+      failed: 'Nie udało się przeczytać pliku ponownie.',
+      hour: 'Godzina %1',
+      columns: {
+        arrival: 'Przyjazd', departure: 'Odjazd', number: 'Pociąg',
+        category: 'Kategoria, przewoźnik', name: 'Nazwa',
+        from: 'Skąd (odjazd)', to: 'Dokąd (przyjazd)',
+        route: 'Relacja', track: 'Tor', days: 'Dni kursowania',
+        direction: 'Kierunek, przez',
+      },
+      colour: 'kolor %1',
+    },
+    en: {
+      open: 'Show timetable',
+      close: 'Close timetable',
+      all: 'All trains',
+      departures: 'Departures only',
+      print: 'Print',
+      title: 'Timetable: %1',
+      noPost: 'post without a name',
+      date: 'Date: %1',
+      author: 'Author: %1',
+      limit: 'The file holds %1 trains; the table shows the first %2 by time.',
+      none: 'The file holds no trains.',
+      noDepartures: 'No train departs from the post.',
+      caption: 'Trains at %1',
+      captionDepartures: 'Departures from %1',
+      scroll: 'Timetable',
+      failed: 'The file could not be read again.',
+      hour: 'Hour %1',
+      columns: {
+        arrival: 'Arrival', departure: 'Departure', number: 'Train',
+        category: 'Category, carrier', name: 'Name',
+        from: 'From (departure)', to: 'To (arrival)',
+        route: 'Route', track: 'Track', days: 'Days',
+        direction: 'Destination, via',
+      },
+      colour: 'colour %1',
+    },
+  };
+
+  function fill(text, ...args) {
+    return text.replace(/%(\d)/g, (_, n) => String(args[Number(n) - 1]));
+  }
+
+  function element(tag, className, parent, text) {
+    const made = document.createElement(tag);
+    if (className) made.className = className;
+    if (text !== undefined) made.textContent = text;
+    if (parent) parent.appendChild(made);
+    return made;
+  }
+
+  // Minutes after midnight of a time written hours:minutes, with seconds or
+  // without; -1 for any other text (as the core reads times).
+  function minutesOf(time) {
+    const m = /^(\d{1,2}):([0-5]\d)(:[0-5]\d)?$/.exec(time);
+    return m ? 60 * Number(m[1]) + Number(m[2]) : -1;
+  }
+
+  // A time as the table shows it: hours and minutes, its seconds only when
+  // they are not ":00"; any other text as written.
+  function shownTime(time) {
+    return /^\d{1,2}:[0-5]\d:00$/.test(time) ? time.slice(0, -3) : time;
+  }
+
+  function colourText(colour) {
+    const red = colour & 255;
+    const green = (colour >> 8) & 255;
+    const blue = (colour >> 16) & 255;
+    return `rgb(${red}, ${green}, ${blue})`;
+  }
+
+  // Where and when: a station with its time, either may be empty.
+  function stop(station, time) {
+    return [station, shownTime(time)].filter((s) => s !== '').join(' ');
+  }
+
+  function route(train) {
+    return [train.first, train.last].filter((s) => s !== '').join(' – ');
+  }
+
+  function category(train) {
+    return [train.category, train.carrier].filter((s) => s !== '').join(', ');
+  }
+
+  function headRow(table, keys, t) {
+    const row = element('tr', '', element('thead', '', table));
+    for (const key of keys) {
+      element('th', '', row, t.columns[key]).scope = 'col';
+    }
+  }
+
+  // The number cell, which heads its row: the train's colour as a swatch.
+  function numberCell(row, train, t) {
+    const cell = element('th', 'number', row);
+    cell.scope = 'row';
+    const swatch = element('span', 'swatch', cell);
+    swatch.style.backgroundColor = colourText(train.colour);
+    swatch.setAttribute('role', 'img');
+    swatch.setAttribute('aria-label', fill(t.colour, colourText(train.colour)));
+    cell.appendChild(document.createTextNode(train.number));
+  }
+
+  function allTable(data, t) {
+    const table = element('table', 'trains');
+    element('caption', '', table, fill(t.caption, data.post || t.noPost));
+    headRow(table, ['arrival', 'departure', 'number', 'category', 'name',
+      'from', 'to', 'route', 'track', 'days'], t);
+    const body = element('tbody', '', table);
+    for (const train of data.trains) {
+      const row = element('tr', '', body);
+      element('td', 'time', row, shownTime(train.arrival));
+      element('td', 'time', row, shownTime(train.departure));
+      numberCell(row, train, t);
+      element('td', '', row, category(train));
+      element('td', '', row, train.name);
+      element('td', '', row, stop(train.from, train.fromDeparture));
+      element('td', '', row, stop(train.to, train.toArrival));
+      element('td', '', row, route(train));
+      element('td', '', row, train.track);
+      element('td', '', row, train.days);
+    }
+    return table;
+  }
+
+  // The poster: the trains that depart from the post, by hour; each hour a
+  // group of rows of its own, kept on one printed page where it fits.
+  function departuresTable(data, t) {
+    const table = element('table', 'trains departures');
+    element('caption', '', table,
+      fill(t.captionDepartures, data.post || t.noPost));
+    const keys = ['departure', 'number', 'category', 'name', 'direction',
+      'track', 'days'];
+    headRow(table, keys, t);
+    let body = null;
+    let hour = null;
+    for (const train of data.trains) {
+      const minutes = minutesOf(train.departure);
+      if (minutes < 0) continue;
+      const trainHour = Math.floor(minutes / 60);
+      if (trainHour !== hour) {
+        hour = trainHour;
+        body = element('tbody', '', table);
+        const cell = element('th', 'hour', element('tr', '', body),
+          String(hour));
+        cell.scope = 'rowgroup';
+        cell.colSpan = keys.length;
+        cell.setAttribute('aria-label', fill(t.hour, hour));
+      }
+      const row = element('tr', '', body);
+      element('td', 'time', row, shownTime(train.departure));
+      numberCell(row, train, t);
+      element('td', '', row, category(train));
+      element('td', '', row, train.name);
+      const direction = element('td', '', row);
+      element('strong', '', direction, train.last);
+      if (train.to !== '' && train.to !== train.last) {
+        direction.appendChild(document.createTextNode(' ' + train.to));
+      }
+      element('td', '', row, train.track);
+      element('td', '', row, train.days);
+    }
+    return body === null ? null : table;
+  }
+
+  // What each open timetable shows, to show it again in the other
+  // language or view.
+  const shown = new WeakMap();
+
+  function render(box) {
+    const what = shown.get(box);
+    const t = kTexts[what.language];
+    const data = what.data;
+    box.lang = what.language;
+    box.replaceChildren();
+    const controls = element('div', 'timetable-controls', box);
+    for (const view of ['all', 'departures']) {
+      const button = element('button', 'view', controls, t[view]);
+      button.type = 'button';
+      button.dataset.view = view;
+      button.setAttribute('aria-pressed', String(what.view === view));
+      button.addEventListener('click', () => {
+        what.view = view;
+        render(box);
+        box.querySelector(`button[data-view="${view}"]`).focus();
+      });
+    }
+    const print = element('button', 'print', controls, t.print);
+    print.type = 'button';
+    print.addEventListener('click', () => window.print());
+    const close = element('button', 'close', controls, t.close);
+    close.type = 'button';
+    close.addEventListener('click', () => what.close());
+
+    const heading = element('h2', 'timetable-title', box,
+      fill(t.title, data.post || t.noPost));
+    heading.tabIndex = -1;
+    const facts = [];
+    const date = data.date || data.year;
+    if (date) facts.push(fill(t.date, date));
+    if (data.author) facts.push(fill(t.author, data.author));
+    if (facts.length > 0) element('p', 'timetable-facts', box, facts.join(' · '));
+    if (data.description) element('p', 'timetable-facts', box, data.description);
+    if (data.count > data.trains.length) {
+      element('p', 'timetable-note', box,
+        fill(t.limit, data.count, data.trains.length));
+    }
+    const table = data.trains.length === 0 ? null :
+      what.view === 'all' ? allTable(data, t) : departuresTable(data, t);
+    if (table === null) {
+      element('p', 'timetable-note', box,
+        data.trains.length === 0 ? t.none : t.noDepartures);
+      return;
+    }
+    // At the width of a phone the table scrolls within itself.
+    const scroll = element('div', 'table-scroll', box);
+    scroll.tabIndex = 0;
+    scroll.setAttribute('role', 'region');
+    scroll.setAttribute('aria-label', t.scroll);
+    scroll.appendChild(table);
+  }
+
+  // The ancestors of the open timetable are marked, so that the print
+  // shows it alone.
+  function markPath(box, on) {
+    document.body.classList.toggle('has-timetable', on);
+    for (let node = box.parentElement; node && node !== document.body;
+      node = node.parentElement) {
+      node.classList.toggle('holds-timetable', on);
+    }
+  }
+
+  let open = null;  // the one timetable open
+
+  return {
+    minutesOf: minutesOf,
+    texts: kTexts,
+
+    // Opens the timetable \a data (as the core gives it) after \a anchor in
+    // \a language; the one open before closes. \a onClose is called when
+    // it closes. Returns its element.
+    show(anchor, data, language, onClose) {
+      if (open !== null) open.close();
+      const box = document.createElement('section');
+      box.className = 'timetable';
+      anchor.after(box);
+      const what = {data, language, view: 'all', close: null};
+      what.close = () => {
+        markPath(box, false);
+        box.remove();
+        shown.delete(box);
+        if (open === what) open = null;
+        if (onClose) onClose();
+      };
+      shown.set(box, what);
+      open = what;
+      render(box);
+      markPath(box, true);
+      box.querySelector('.timetable-title').focus();
+      return box;
+    },
+
+    // A note in place of a timetable that could not be read.
+    failed(anchor, language) {
+      const note = element('p', 'note timetable-failed');
+      note.textContent = kTexts[language].failed;
+      anchor.after(note);
+    },
+
+    relabel(language) {
+      for (const box of document.querySelectorAll('.timetable')) {
+        const what = shown.get(box);
+        if (!what) continue;
+        what.language = language;
+        render(box);
+      }
+    },
+  };
+})();

@@ -196,6 +196,19 @@ const Timetable = (() => {
     const data = what.data;
     box.lang = what.language;
     box.replaceChildren();
+    const heading = element('h2', 'timetable-title', box,
+      fill(t.title, data.post || t.noPost));
+    heading.tabIndex = -1;
+    const facts = [];
+    const date = data.date || data.year;
+    if (date) facts.push(fill(t.date, date));
+    if (data.author) facts.push(fill(t.author, data.author));
+    if (facts.length > 0) element('p', 'timetable-facts', box, facts.join(' · '));
+    if (data.description) element('p', 'timetable-facts', box, data.description);
+    if (data.count > data.trains.length) {
+      element('p', 'timetable-note', box,
+        fill(t.limit, data.count, data.trains.length));
+    }
     const controls = element('div', 'timetable-controls', box);
     for (const view of ['all', 'departures']) {
       const button = element('button', 'view', controls, t[view]);
@@ -215,19 +228,6 @@ const Timetable = (() => {
     close.type = 'button';
     close.addEventListener('click', () => what.close());
 
-    const heading = element('h2', 'timetable-title', box,
-      fill(t.title, data.post || t.noPost));
-    heading.tabIndex = -1;
-    const facts = [];
-    const date = data.date || data.year;
-    if (date) facts.push(fill(t.date, date));
-    if (data.author) facts.push(fill(t.author, data.author));
-    if (facts.length > 0) element('p', 'timetable-facts', box, facts.join(' · '));
-    if (data.description) element('p', 'timetable-facts', box, data.description);
-    if (data.count > data.trains.length) {
-      element('p', 'timetable-note', box,
-        fill(t.limit, data.count, data.trains.length));
-    }
     const table = data.trains.length === 0 ? null :
       what.view === 'all' ? allTable(data, t) : departuresTable(data, t);
     if (table === null) {

@@ -31,6 +31,7 @@ const Timetable = (() => {
         direction: 'Kierunek, przez',
       },
       colour: 'kolor %1',
+      via: 'przez %1',
     },
     en: {
       open: 'Show timetable',
@@ -58,6 +59,7 @@ const Timetable = (() => {
         direction: 'Destination, via',
       },
       colour: 'colour %1',
+      via: 'via %1',
     },
   };
 
@@ -135,11 +137,11 @@ const Timetable = (() => {
       element('td', 'time', row, shownTime(train.arrival));
       element('td', 'time', row, shownTime(train.departure));
       numberCell(row, train, t);
-      element('td', '', row, category(train));
-      element('td', '', row, train.name);
-      element('td', '', row, stop(train.from, train.fromDeparture));
-      element('td', '', row, stop(train.to, train.toArrival));
-      element('td', '', row, route(train));
+      element('td', 'text', row, category(train));
+      element('td', 'text', row, train.name);
+      element('td', 'text', row, stop(train.from, train.fromDeparture));
+      element('td', 'text', row, stop(train.to, train.toArrival));
+      element('td', 'text', row, route(train));
       element('td', '', row, train.track);
       element('td', '', row, train.days);
     }
@@ -173,12 +175,13 @@ const Timetable = (() => {
       const row = element('tr', '', body);
       element('td', 'time', row, shownTime(train.departure));
       numberCell(row, train, t);
-      element('td', '', row, category(train));
-      element('td', '', row, train.name);
-      const direction = element('td', '', row);
+      element('td', 'text', row, category(train));
+      element('td', 'text', row, train.name);
+      const direction = element('td', 'text', row);
       element('strong', '', direction, train.last);
       if (train.to !== '' && train.to !== train.last) {
-        direction.appendChild(document.createTextNode(' ' + train.to));
+        direction.appendChild(document.createTextNode(
+          (train.last === '' ? '' : ', ') + fill(t.via, train.to)));
       }
       element('td', '', row, train.track);
       element('td', '', row, train.days);

@@ -4,6 +4,11 @@
 // in order of their time at the post (web/page_check.cc).
 'use strict';
 const Timetable = (() => {
+  // Rows put in the table at once; the others follow, some at a time, once
+  // the first are shown: a long table takes a while to lay out.
+  const kFirstRows = 100;
+  const kLaterRows = 400;
+
   const kTexts = {
     pl: {
       open: 'Pokaż rozkład',
@@ -108,7 +113,10 @@ const Timetable = (() => {
     return [train.category, train.carrier].filter((s) => s !== '').join(', ');
   }
 
+  // The head of the table, its columns given widths by their classes.
   function headRow(table, keys, t) {
+    const columns = element('colgroup', '', table);
+    for (const key of keys) element('col', 'column-' + key, columns);
     const row = element('tr', '', element('thead', '', table));
     for (const key of keys) {
       element('th', '', row, t.columns[key]).scope = 'col';
@@ -193,12 +201,49 @@ const Timetable = (() => {
   // language or view.
   const shown = new WeakMap();
 
+  // Takes the rows of \a table after the first kFirstRows out, and puts
+  // them back kLaterRows at a time, a frame after another; then marks
+  // \a box complete, unless it was drawn anew meanwhile (\a what's round).
+  function fillLater(box, table, what) {
+    const later = [...table.querySelectorAll('tbody > tr')].slice(kFirstRows)
+      .map((row) => [row.parentNode, row]);
+    for (const [, row] of later) row.remove();
+    const round = what.round;
+    const step = (at) => {
+      if (what.round !== round) return;
+      for (const [body, row] of later.slice(at, at + kLaterRows)) {
+        body.appendChild(row);
+      }
+      if (at + kLaterRows < later.length) {
+        requestAnimationFrame(() => setTimeout(() => step(at + kLaterRows)));
+      } else {
+        box.dataset.complete = 'true';
+      }
+    };
+    if (later.length === 0) {
+      box.dataset.complete = 'true';
+    } else {
+      requestAnimationFrame(() => setTimeout(() => step(0)));
+    }
+    // A print takes every row.
+    what.finish = () => {
+      if (what.round !== round || box.dataset.complete) return;
+      ++what.round;
+      for (const [body, row] of later) {
+        if (!row.parentNode) body.appendChild(row);
+      }
+      box.dataset.complete = 'true';
+    };
+  }
+
   function render(box) {
     const what = shown.get(box);
     const t = kTexts[what.language];
     const data = what.data;
     box.lang = what.language;
     box.replaceChildren();
+    ++what.round;
+    delete box.dataset.complete;
     const heading = element('h2', 'timetable-title', box,
       fill(t.title, data.post || t.noPost));
     heading.tabIndex = -1;
@@ -236,6 +281,7 @@ const Timetable = (() => {
     if (table === null) {
       element('p', 'timetable-note', box,
         data.trains.length === 0 ? t.none : t.noDepartures);
+      box.dataset.complete = 'true';
       return;
     }
     // At the width of a phone the table scrolls within itself.
@@ -244,6 +290,7 @@ const Timetable = (() => {
     scroll.setAttribute('role', 'region');
     scroll.setAttribute('aria-label', t.scroll);
     scroll.appendChild(table);
+    fillLater(box, table, what);
   }
 
   // The ancestors of the open timetable are marked, so that the print
@@ -257,6 +304,9 @@ const Timetable = (() => {
   }
 
   let open = null;  // the one timetable open
+  window.addEventListener('beforeprint', () => {
+    if (open !== null && open.finish) open.finish();
+  });
 
   return {
     minutesOf: minutesOf,
@@ -270,7 +320,8 @@ const Timetable = (() => {
       const box = document.createElement('section');
       box.className = 'timetable';
       anchor.after(box);
-      const what = {data, language, view: 'all', close: null};
+      const what = {data, language, view: 'all', close: null, round: 0,
+        finish: null};
       what.close = () => {
         markPath(box, false);
         box.remove();

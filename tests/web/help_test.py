@@ -224,6 +224,9 @@ class ExplanationTest(PageCase):
             "return document.querySelectorAll('.run .explanations').length;"), 0)
 
 
+# The open timetable with all its rows.
+COMPLETE = "document.querySelector('.timetable[data-complete] table')"
+
 _ROWS = """
 return [...document.querySelectorAll('.timetable tbody tr')].map((row) =>
   [...row.cells].map((cell) => cell.textContent));"""
@@ -233,7 +236,7 @@ class TimetableTest(PageCase):
     def open_example(self):
         self.give([("przyklad.roz", example())])
         self.browser.js("document.querySelector('.run .timetable-open').click();")
-        self.browser.wait_for("document.querySelector('.timetable table')")
+        self.browser.wait_for(COMPLETE)
 
     def tearDown(self):
         self.browser.js("""
@@ -263,6 +266,7 @@ class TimetableTest(PageCase):
         self.open_example()
         self.browser.js("document.querySelector('.timetable "
                         "[data-view=departures]').click();")
+        self.browser.wait_for(COMPLETE)
         groups = self.browser.js("""
             return [...document.querySelectorAll('.timetable tbody')].map(
               (body) => [body.querySelector('th.hour').textContent,
@@ -273,6 +277,26 @@ class TimetableTest(PageCase):
         for time, number in departing:
             expected.setdefault(str(minutes(time) // 60), []).append(number)
         self.assertEqual(groups, [[h, n] for h, n in expected.items()])
+
+    def test_long_timetable_shows_the_first_2000(self):
+        # 2,001 trains, the latest first in the file (times run past 24
+        # hours): it is the one left out.
+        lines = ["info Stacja 2024 none none"]
+        for i in range(2001):
+            time = "%02d:%02d" % divmod(2001 - i, 60)
+            lines.append(train(c10=str(10000 + i), c18=time))
+        self.give([("dlugi.roz", roz(lines))])
+        self.browser.js("document.querySelector('.run .timetable-open').click();")
+        self.browser.wait_for(COMPLETE)
+        self.assertEqual(self.browser.js(
+            "return document.querySelector('.timetable-note').textContent;"),
+            "The file holds 2001 trains; the table shows the first 2000 by time.")
+        numbers = self.browser.js(
+            "return [...document.querySelectorAll('.timetable tbody th')]"
+            ".map((e) => e.textContent);")
+        self.assertEqual(len(numbers), 2000)
+        self.assertEqual(numbers[0], "12000")
+        self.assertNotIn("10000", numbers)
 
     def test_language_of_the_table(self):
         self.open_example()
@@ -313,14 +337,15 @@ class TimetableTest(PageCase):
         else:
             self.fail("Tab never reached the timetable's button")
         self.activate()
-        self.browser.wait_for("document.querySelector('.timetable table')")
+        self.browser.wait_for(COMPLETE)
         self.assertEqual(self.browser.js(
             "return document.activeElement.className;"), "timetable-title")
         # On to the departures: the first two controls after the title.
         self.browser.press("Tab")
         self.browser.press("Tab")
         self.activate()
-        self.browser.wait_for("document.querySelector('.timetable .departures')")
+        self.browser.wait_for(
+            "document.querySelector('.timetable[data-complete] .departures')")
         self.assertEqual(self.browser.js(
             "return document.activeElement.getAttribute('aria-pressed');"),
             "true")
@@ -342,10 +367,11 @@ class PrintAndWidthTest(PageCase):
     def test_print_holds_the_header_and_every_train(self):
         self.give([("przyklad.roz", example())])
         self.browser.js("document.querySelector('.run .timetable-open').click();")
-        self.browser.wait_for("document.querySelector('.timetable table')")
+        self.browser.wait_for(COMPLETE)
         for view in ("all", "departures"):
             self.browser.js("document.querySelector("
                             f"'.timetable [data-view={view}]').click();")
+            self.browser.wait_for(COMPLETE)
             pdf = self.browser.cdp("Page.printToPDF", {
                 "paperWidth": 8.27, "paperHeight": 11.69,
                 "printBackground": True})
@@ -369,7 +395,7 @@ class PrintAndWidthTest(PageCase):
         self.open_page()
         self.give([("przyklad.roz", example())])
         self.browser.js("document.querySelector('.run .timetable-open').click();")
-        self.browser.wait_for("document.querySelector('.timetable table')")
+        self.browser.wait_for(COMPLETE)
         try:
             for width in (360, 1280):
                 metrics = {"width": width, "height": 800,

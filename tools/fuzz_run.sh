@@ -19,7 +19,7 @@ if ! command -v clang++ >/dev/null 2>&1; then
 fi
 
 (cd "$root" && cmake --preset fuzz >/dev/null)
-cmake --build "$build" -j2 --target fuzz_convert fuzz_options
+cmake --build "$build" -j2 --target fuzz_convert fuzz_options fuzz_check
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -66,6 +66,7 @@ run() {
 
 run fuzz_convert convert -dict="$root/fuzz/roz.dict" -max_len=8192
 run fuzz_options options
+run fuzz_check check -dict="$root/fuzz/roz.dict" -max_len=1024
 
 if [ "$status" -eq 0 ]; then
   echo "fuzz_run: no crash found"

@@ -30,8 +30,9 @@ if(WIN32)
       COMMAND_ERROR_IS_FATAL ANY)")
     install(FILES ${converted} DESTINATION .)
   endforeach()
-  # The page for the browser, as the web preset builds it, where the
-  # project has that preset: build the page before making the zip.
+  # The page for the browser, as the web preset's target "page" builds it,
+  # where the project has that preset: build the page before making the
+  # zip, with the command README.md gives.
   set(MIRTALON_PAGE ${PROJECT_SOURCE_DIR}/build/web/mirtalon.html CACHE
     FILEPATH "The page for the browser that the zip holds")
   file(READ CMakePresets.json presets)
@@ -44,7 +45,8 @@ if(WIN32)
     if(name STREQUAL "web")
       install(CODE "if(NOT EXISTS [[${MIRTALON_PAGE}]])
         message(FATAL_ERROR [[The zip holds the page for the browser: ]]
-          [[build it first (cmake --preset web && cmake --build --preset web).]])
+          [[build it first (Debian packages emscripten and node-acorn): ]]
+          [[cmake --preset web && cmake --build --preset web -j2 --target page]])
       endif()")
       install(FILES ${MIRTALON_PAGE} DESTINATION . RENAME mirtalon.html)
     endif()
@@ -94,7 +96,6 @@ License: Expat
   install(CODE "
     set(MIRTALON_SOURCE_DIR [[${PROJECT_SOURCE_DIR}]])
     set(MIRTALON_BINARY_DIR [[${PROJECT_BINARY_DIR}]])
-    set(MIRTALON_RELEASE_EPOCH [[${MIRTALON_RELEASE_EPOCH}]])
     set(MIRTALON_PYTHON [[${MIRTALON_PYTHON}]])
     set(MIRTALON_VERSION [[${PROJECT_VERSION}]])
     set(MIRTALON_MAINTAINER [[${MIRTALON_MAINTAINER}]])

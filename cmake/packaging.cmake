@@ -110,13 +110,18 @@ set(CPACK_PACKAGE_NAME ${PROJECT_NAME})
 set(CPACK_PACKAGE_VENDOR ${PROJECT_NAME})
 set(CPACK_PACKAGE_CONTACT ${MIRTALON_MAINTAINER})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY ${PROJECT_DESCRIPTION})
-# One paragraph, in lines short enough for the package tools.
+# One paragraph, in lines short enough for the package tools; its first
+# sentence is README.md's on what a ROZ file holds.
 string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
-  "mirtalon reads the timetable of one railway post (a station or other"
-  "operating point) from a ROZ file, in Windows-1250, UTF-8 or UTF-16, and"
-  "writes the same timetable beside it as an SRJ file in UTF-8. Several"
-  "files can be converted in one run; an existing SRJ file is replaced only"
-  "by a complete new one.")
+  "A ROZ file holds the timetable of one railway post (a station or other"
+  "operating point): the trains that pass it, each with its number,"
+  "category and carrier, its first and last station, the stations before"
+  "and after the post with their times, and its times at the post."
+  "mirtalon reads such a file, in Windows-1250, UTF-8 or UTF-16, and writes"
+  "the same timetable beside it as an SRJ file in UTF-8: a record for every"
+  "train followed by its stops at the station before the post, the post and"
+  "the station after it. Several files can be converted in one run; an"
+  "existing SRJ file is replaced only by a complete new one.")
 # The Windows program is linked stripped already.
 if(NOT WIN32)
   set(CPACK_STRIP_FILES ON)

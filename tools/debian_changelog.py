@@ -4,8 +4,9 @@
     debian_changelog.py CHANGELOG.md PACKAGE VERSION MAINTAINER
 
 Every "## VERSION (YYYY-MM-DD)" section becomes one entry, newest first as
-in CHANGELOG.md, dated the day in its heading; the newest must be VERSION,
-the one being packaged. A "## Unreleased" section above them (the changes
+in CHANGELOG.md, dated the day in its heading at 12:00 UTC (versions of one
+day an hour apart, in their order, so that each entry is newer than the one
+before it); the newest must be VERSION, the one being packaged. A "## Unreleased" section above them (the changes
 made since that release) is left out, as are comments (<!-- ... -->). Its paragraphs and list items become "  * " items; a
 "### Heading" becomes an item of its own, "  * Heading:", with the list
 under it as "    - " items. Markdown's ** marks are dropped, `code` is put
@@ -121,8 +122,13 @@ def main():
         sys.exit("debian_changelog.py: %s begins with version %s, not %s"
                  % (path, sections[0][0], version))
     out = []
-    for version, day, lines in sections:
-        date = rfc5322(calendar.timegm(time.strptime(day, "%Y-%m-%d")))
+    for index, (version, day, lines) in enumerate(sections):
+        older = [other[1] for other in sections[index + 1:]]
+        if any(other > day for other in older):
+            sys.exit("debian_changelog.py: %s is dated before an older "
+                     "version" % version)
+        date = rfc5322(calendar.timegm(time.strptime(day, "%Y-%m-%d"))
+                       + (12 + older.count(day)) * 3600)
         out += entry(package, version, lines, maintainer, date)
     sys.stdout.write("\n".join(out[:-1]) + "\n")
 

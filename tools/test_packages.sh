@@ -173,19 +173,15 @@ same "licence text of the copyright file" \
   "$(sed -n '/^License: Expat$/,$p' "$copyright" | tail -n +2 |
     sed 's/^ //; s/^\.$//')"
 
-# The changelog in Debian's format, its newest entry this version, dated by
-# its heading in CHANGELOG.md and signed by the package's maintainer. The
-# Unreleased section of CHANGELOG.md is left out.
+# The changelog in Debian's format, its newest entry this version, signed
+# by the package's maintainer; every entry dated by its heading in
+# CHANGELOG.md, whose Unreleased section is left out.
 zcat "$doc/changelog.gz" >"$scratch/changelog"
-day="$(sed -n "s/^## ${version//./\\.} (\([0-9-]*\))\$/\1/p" CHANGELOG.md)"
-[ -n "$day" ] && epoch="$(date -u -d "$day" +%s)" ||
-  { echo "CHANGELOG.md has no heading '## $version (YYYY-MM-DD)'"; exit 1; }
 same "newest changelog entry" "Version: $version
 Distribution: unstable
 Urgency: medium
-Maintainer: $(dpkg-deb -f "$deb" Maintainer)
-Timestamp: $epoch" "$(for field in Version Distribution Urgency Maintainer \
-  Timestamp; do
+Maintainer: $(dpkg-deb -f "$deb" Maintainer)" "$(for field in Version \
+  Distribution Urgency Maintainer; do
   echo "$field: $(dpkg-parsechangelog -l "$scratch/changelog" -S "$field")"
 done)"
 # Every version of CHANGELOG.md with the day its heading gives.

@@ -1,66 +1,17 @@
-// files/replace_target.h: what a save keeps of the output it replaces: the
-// file that symbolic links at the output lead to, the owner's protection of
-// it, and what its owner set on it (owner, group, mode, access list and
-// attributes on POSIX; the security descriptor, attributes and creation time
-// on Windows).
-#ifndef FILES_REPLACE_TARGET_H_
-#define FILES_REPLACE_TARGET_H_
+// files/keep/replace_target_posix.h: what a save on POSIX keeps of the
+// output it replaces: the owner's protection of it, and what its owner set
+// on it (owner, group, mode, access list and attributes); and what a new
+// output gets.
+#ifndef FILES_KEEP_REPLACE_TARGET_POSIX_H_
+#define FILES_KEEP_REPLACE_TARGET_POSIX_H_
+
+#include <sys/stat.h>
 
 #include <string>
 
-#ifndef _WIN32
-#include <sys/stat.h>
-#endif
+#include "files/system_error.h"
 
 namespace files {
-
-#ifdef _WIN32
-/// A system error code (GetLastError), 0 for none.
-using SystemError = unsigned long;
-#else
-/// An errno value, 0 for none.
-using SystemError = int;
-#endif
-
-#ifdef _WIN32
-
-/// Sets \a file to the file that a save to \a path writes: \a path itself,
-/// or, when \a path is a symbolic link, its final target, followed through
-/// every link (a relative link is read from the link's own directory). A
-/// dangling link gives its missing target, which the save then creates.
-/// Returns 0, or the system's code when the links cannot be followed to
-/// their end (a loop of links); \a file is then \a path.
-SystemError ResolveOutputPath(const std::string& path, std::string* file);
-
-/// Returns 0 when the save may put a new file in the place of \a file:
-/// it does not exist, or it has no read-only attribute and ProbeWritable
-/// allows it. Otherwise ERROR_ACCESS_DENIED, which an in-place write would
-/// meet.
-SystemError CheckReplaceable(const std::string& file);
-
-/// Opens \a file to write its data, sharing it in every way, and closes it
-/// again: ERROR_ACCESS_DENIED when that is refused (the read-only attribute,
-/// or an access list that denies the user writing). 0 otherwise: the file
-/// is writable, missing (a new output), a folder (left to the rename to
-/// refuse), held open by another program (left to the rename to wait for),
-/// or unreachable for a reason the save itself meets and reports.
-SystemError ProbeWritable(const std::string& file);
-
-/// Gives the temporary file \a temporary (a HANDLE opened with WRITE_DAC
-/// and FILE_WRITE_ATTRIBUTES, and WRITE_OWNER when \a may_set_owner) what
-/// the existing \a file carries: its access list (its permissions); with
-/// \a may_set_owner, its owner and group where the system allows them
-/// (the owner must be the user running the program, or a group the user
-/// may make the owner of files, such as Administrators; no privilege is
-/// enabled for it), else its group alone where allowed, else the owner and
-/// group any new file of the user gets; its hidden, system and archive
-/// attributes; and its creation time. Nothing when \a file does not exist.
-/// Returns 0, or the system's code when the access list or the attributes
-/// cannot be set.
-SystemError PassOnAttributes(const std::string& file, void* temporary,
-                             bool may_set_owner);
-
-#else
 
 /// What a save finds at the output's name, links not followed.
 struct ExistingOutput {
@@ -69,7 +20,7 @@ struct ExistingOutput {
   struct stat status;
 };
 
-/// Looks at \a name in \a directory (files/output_place_posix.h) without
+/// Looks at \a name in \a directory (files/save/output_place_posix.h) without
 /// following a link, and returns 0 when the save may put a new file there:
 /// nothing is there, or a regular file the running user may write, as
 /// faccessat(W_OK) tells (root passes, as an in-place write would).
@@ -112,8 +63,14 @@ SystemError CheckReplaceable(int directory, const std::string& name,
 SystemError PassOnProtections(int directory, const std::string& name,
                               const struct stat& existing, int fd);
 
-#endif
+/// Gives the temporary file open at \a fd, which takes a name where no
+/// output is, what a new output gets: an unnamed file has it already (0666
+/// less the umask, or the folder's default ACL); a named one (\a named) is
+/// made private again, as it was made (0600, no access ACL): what a new file
+/// would get cannot be learnt without making one that others see, and this
+/// errs towards fewer readers. Returns 0 or the errno of the failure.
+SystemError TakeNewOutputProtections(int fd, bool named);
 
 }  // namespace files
 
-#endif  // FILES_REPLACE_TARGET_H_
+#endif  // FILES_KEEP_REPLACE_TARGET_POSIX_H_

@@ -1,4 +1,4 @@
-// files/replace_target_posix.cc: the output a save replaces, on POSIX
+// files/keep/replace_target_posix.cc: the output a save replaces, on POSIX
 // systems.
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -11,11 +11,11 @@
 #include <string_view>
 #include <vector>
 
-#include "files/access_list_posix.h"
 #include "files/descriptor_posix.h"
-#include "files/output_place_posix.h"
-#include "files/replace_target.h"
-#include "files/save_calls_posix.h"
+#include "files/input/link_walk_posix.h"
+#include "files/keep/access_list_posix.h"
+#include "files/keep/replace_target_posix.h"
+#include "files/keep/save_calls_posix.h"
 
 namespace files {
 namespace {
@@ -200,6 +200,14 @@ SystemError PassOnProtections(int directory, const std::string& name,
     }
   }
   return 0;
+}
+
+SystemError TakeNewOutputProtections(int fd, bool named) {
+  if (!named)
+    return 0;
+  if (SaveCalls().Fremovexattr(fd, kAccessList) != 0 && !NoAccessList(errno))
+    return errno;
+  return SaveCalls().Fchmod(fd, 0600) != 0 ? errno : 0;
 }
 
 }  // namespace files

@@ -124,8 +124,8 @@ bool NoAccessList(int error) { return error == ENODATA || error == ENOTSUP; }
 
 }  // namespace
 
-SystemError CheckReplaceable(int directory, const std::string& name,
-                             ExistingOutput* existing) {
+int CheckReplaceable(int directory, const std::string& name,
+                     ExistingOutput* existing) {
   existing->exists = false;
   struct stat& st = existing->status;
   if (fstatat(directory, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
@@ -150,8 +150,8 @@ SystemError CheckReplaceable(int directory, const std::string& name,
   return 0;
 }
 
-SystemError PassOnProtections(int directory, const std::string& name,
-                              const struct stat& existing, int fd) {
+int PassOnProtections(int directory, const std::string& name,
+                      const struct stat& existing, int fd) {
   SaveCallTable& calls = SaveCalls();
   // Whatever refused the owner (not root, an owner without an id here, a
   // full quota), a member of the file's group may still give it that group.
@@ -202,7 +202,7 @@ SystemError PassOnProtections(int directory, const std::string& name,
   return 0;
 }
 
-SystemError TakeNewOutputProtections(int fd, bool named) {
+int TakeNewOutputProtections(int fd, bool named) {
   if (!named)
     return 0;
   if (SaveCalls().Fremovexattr(fd, kAccessList) != 0 && !NoAccessList(errno))

@@ -9,8 +9,6 @@
 
 #include <string>
 
-#include "files/system_error.h"
-
 namespace files {
 
 /// What a save finds at the output's name, links not followed.
@@ -32,8 +30,8 @@ struct ExistingOutput {
 /// own setting), or the error of the look. Called when the output is first
 /// looked at and again just before the rename, so that what is there then
 /// counts.
-SystemError CheckReplaceable(int directory, const std::string& name,
-                             ExistingOutput* existing);
+int CheckReplaceable(int directory, const std::string& name,
+                     ExistingOutput* existing);
 
 /// Gives the temporary file open at \a fd what the regular file \a name in
 /// \a directory, of status \a existing, carries, so that nobody may read the
@@ -60,8 +58,8 @@ SystemError CheckReplaceable(int directory, const std::string& name,
 /// fchmod, an access ACL that cannot be read, set or removed (EINVAL for
 /// one in a form not known). A new owner or group alone is no failure; any
 /// other attribute that cannot be set is passed over.
-SystemError PassOnProtections(int directory, const std::string& name,
-                              const struct stat& existing, int fd);
+int PassOnProtections(int directory, const std::string& name,
+                      const struct stat& existing, int fd);
 
 /// Gives the temporary file open at \a fd, which takes a name where no
 /// output is, what a new output gets: an unnamed file has it already (0666
@@ -69,7 +67,7 @@ SystemError PassOnProtections(int directory, const std::string& name,
 /// made private again, as it was made (0600, no access ACL): what a new file
 /// would get cannot be learnt without making one that others see, and this
 /// errs towards fewer readers. Returns 0 or the errno of the failure.
-SystemError TakeNewOutputProtections(int fd, bool named);
+int TakeNewOutputProtections(int fd, bool named);
 
 }  // namespace files
 

@@ -25,8 +25,9 @@ class FaultPlan : public files::SaveFaults {
   }
   /// Makes the temporary file a named one: the self-removing one is
   /// refused as a file system without such files refuses it.
-  FaultPlan& NamedOnly() { return Fail(files::SaveStep::kCreate, 1,
-                                       files::kNotSupported); }
+  FaultPlan& NamedOnly() {
+    return Fail(files::SaveStep::kCreate, 1, files::kNotSupported);
+  }
   /// Calls \a action just before the \a nth call of \a step.
   FaultPlan& Meanwhile(files::SaveStep step, int nth,
                        std::function<void()> action) {

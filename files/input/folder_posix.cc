@@ -1,5 +1,7 @@
 // files/input/folder_posix.cc: the folder of an input on POSIX systems,
 // reached one part at a time.
+#include "files/input/folder_posix.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 
@@ -9,15 +11,13 @@
 #include <string>
 
 #include "files/input/folder.h"
-#include "files/input/folder_posix.h"
 #include "files/input/link_walk_posix.h"
 
 namespace files {
 namespace {
 
 // The status of \a path in \a folder, links followed; 0 or the errno.
-int Look(const Folder::Impl& folder, const std::string& path,
-         struct stat* st) {
+int Look(const Folder::Impl& folder, const std::string& path, struct stat* st) {
   if (folder.error != 0)
     return folder.error;
   if (fstatat(folder.fd.get(), NameInFolder(path).c_str(), st, 0) != 0)

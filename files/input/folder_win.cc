@@ -41,8 +41,7 @@ DWORD ExistenceError(const std::string& path) {
 
 struct Folder::Impl {};
 
-Folder::Folder(const std::string& /*path*/)
-    : impl_(std::make_unique<Impl>()) {}
+Folder::Folder(const std::string& /*path*/) : impl_(std::make_unique<Impl>()) {}
 
 Folder::~Folder() = default;
 

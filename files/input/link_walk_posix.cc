@@ -10,7 +10,6 @@
 #include <string>
 #include <utility>
 
-
 namespace files {
 namespace {
 
@@ -121,8 +120,8 @@ bool MayFollowLink(const struct stat& directory, uid_t link_owner) {
 }
 
 int ReachFolder(const std::string& path, Descriptor* folder) {
-  Descriptor directory(open(!path.empty() && path[0] == '/' ? "/" : ".",
-                            kWalkFlags));
+  Descriptor directory(
+      open(!path.empty() && path[0] == '/' ? "/" : ".", kWalkFlags));
   if (!directory.valid())
     return errno;
   std::deque<std::string> parts;

@@ -174,9 +174,9 @@ SystemError PassOnAttributes(const std::string& file, void* temporary,
     // one that is there but kept from the user would leave the new file
     // the folder's permissions in place of the old file's.
     DWORD volume_flags = 0;
-    const bool volume_known = GetVolumeInformationW(
-        Wide(VolumeRoot(wide)), nullptr, 0, nullptr, nullptr, &volume_flags,
-        nullptr, 0) != 0;
+    const bool volume_known =
+        GetVolumeInformationW(Wide(VolumeRoot(wide)), nullptr, 0, nullptr,
+                              nullptr, &volume_flags, nullptr, 0) != 0;
     if (!PassesOverSecurity(read_error, volume_known, volume_flags)) {
       return read_error;
     }

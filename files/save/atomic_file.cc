@@ -23,30 +23,30 @@ namespace {
 
 const char* SaveStepName(SaveStep step) {
   switch (step) {
-    case SaveStep::kPlace:
-      return "place";
-    case SaveStep::kLook:
-      return "look";
-    case SaveStep::kCreate:
-      return "create";
-    case SaveStep::kWrite:
-      return "write";
-    case SaveStep::kFlush:
-      return "flush";
-    case SaveStep::kProtections:
-      return "protections";
-    case SaveStep::kNewProtections:
-      return "new protections";
-    case SaveStep::kName:
-      return "name";
-    case SaveStep::kRename:
-      return "rename";
-    case SaveStep::kLink:
-      return "link";
-    case SaveStep::kFlushFolder:
-      return "flush folder";
-    case SaveStep::kReadSecurity:
-      return "read security";
+  case SaveStep::kPlace:
+    return "place";
+  case SaveStep::kLook:
+    return "look";
+  case SaveStep::kCreate:
+    return "create";
+  case SaveStep::kWrite:
+    return "write";
+  case SaveStep::kFlush:
+    return "flush";
+  case SaveStep::kProtections:
+    return "protections";
+  case SaveStep::kNewProtections:
+    return "new protections";
+  case SaveStep::kName:
+    return "name";
+  case SaveStep::kRename:
+    return "rename";
+  case SaveStep::kLink:
+    return "link";
+  case SaveStep::kFlushFolder:
+    return "flush folder";
+  case SaveStep::kReadSecurity:
+    return "read security";
   }
   return "?";
 }

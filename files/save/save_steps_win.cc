@@ -100,7 +100,8 @@ class WindowsSaveSteps : public SaveSteps {
     return ResolveOutputPath(target_, &final_target_);
   }
   SystemError Look(bool* exists) override {
-    const DWORD attributes = GetFileAttributesW(Wide(SystemPath(final_target_)));
+    const DWORD attributes =
+        GetFileAttributesW(Wide(SystemPath(final_target_)));
     *exists = attributes != INVALID_FILE_ATTRIBUTES &&
               (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
     return CheckReplaceable(final_target_);
@@ -152,8 +153,7 @@ class WindowsSaveSteps : public SaveSteps {
     return FlushFileBuffers(live_.file) ? 0 : FailureCode();
   }
   SystemError PassOnProtections() override {
-    return PassOnAttributes(final_target_, live_.file, may_set_owner_,
-                            faults_);
+    return PassOnAttributes(final_target_, live_.file, may_set_owner_, faults_);
   }
   // A new file has its folder's permissions, as every program's has.
   SystemError TakeNewProtections() override { return 0; }

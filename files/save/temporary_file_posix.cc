@@ -138,9 +138,9 @@ int TemporaryFile::CreateUnnamed(int directory) {
 int TemporaryFile::CreateNamed(int directory) {
   Register(directory);
   if (TakeName(&name_, &live_, [&] {
-        fd_ = openat(directory, name_.c_str(),
-                     O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                     0600);
+        fd_ =
+            openat(directory, name_.c_str(),
+                   O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         return fd_ >= 0;
       }))
     return 0;
@@ -193,8 +193,8 @@ int TemporaryFile::LinkAs(const std::string& target) {
   if (live_.abandoned)
     return ECANCELED;
   if (!proc_path_.empty()) {
-    return linkat(AT_FDCWD, proc_path_.c_str(), live_.directory,
-                  target.c_str(), AT_SYMLINK_FOLLOW) == 0
+    return linkat(AT_FDCWD, proc_path_.c_str(), live_.directory, target.c_str(),
+                  AT_SYMLINK_FOLLOW) == 0
                ? 0
                : errno;
   }

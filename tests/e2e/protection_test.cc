@@ -461,9 +461,9 @@ TEST_F(ProtectionTest, AppendOnlyFolderKeepsNothingBehind) {
                 "przekonwertowano 1 z 2 plikow\r\n",
             r.out);
   EXPECT_EQ(1, r.exit_code);
-  EXPECT_EQ((std::vector<std::string>{"new.roz", "new.srj", "old.roz",
-                                      "old.srj"}),
-            names);
+  EXPECT_EQ(
+      (std::vector<std::string>{"new.roz", "new.srj", "old.roz", "old.srj"}),
+      names);
   EXPECT_EQ(kEmptyDocument, new_output);
   EXPECT_EQ(kOld, old_output);
 }

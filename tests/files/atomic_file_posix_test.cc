@@ -76,8 +76,8 @@ class SaveTest : public tests::TempDirectoryTest {
   }
   std::string CreateError(const std::string& text,
                           const std::string& name = "plan.srj") const {
-    return "EFCreateError: Unable to create file \"" + Path(name) + "\": " +
-           text;
+    return "EFCreateError: Unable to create file \"" + Path(name) +
+           "\": " + text;
   }
   // True when the directory's file system has unnamed files.
   bool UnnamedFilesOffered() const {
@@ -420,9 +420,9 @@ TEST_F(SaveTest, OutputChangedDuringTheRun) {
     auto read_only = [&] {
       return during([&] { chmod(Path("plan.srj").c_str(), 0444); });
     };
-    EXPECT_EQ(CreateError("Permission denied"),
-              geteuid() == 0 ? tests::AsUser(4001, {}, read_only)
-                             : read_only());
+    EXPECT_EQ(
+        CreateError("Permission denied"),
+        geteuid() == 0 ? tests::AsUser(4001, {}, read_only) : read_only());
     EXPECT_EQ("old\r\n", Read("plan.srj"));
     EXPECT_EQ(Names{"plan.srj"}, List());
     ASSERT_EQ(0, unlink(Path("plan.srj").c_str()));
@@ -493,7 +493,9 @@ TEST_F(SaveTest, AppendOnlyFolderKeepsNoTemporaryName) {
     std::sort(after.begin(), after.end());
     EXPECT_EQ(after, List("log"));
     if (saved || c.appears || std::string(c.name) == "old.srj") {
-      EXPECT_EQ(saved ? "new\r\n" : c.appears ? "late\r\n" : "old\r\n",
+      EXPECT_EQ(saved       ? "new\r\n"
+                : c.appears ? "late\r\n"
+                            : "old\r\n",
                 Read(name));
     }
   }

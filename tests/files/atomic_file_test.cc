@@ -68,7 +68,8 @@ class SaveSequenceTest : public ::testing::Test {
   }
   // Saves "new\r\n" to plan.srj with \a faults; returns the error.
   std::string Save(FaultPlan* faults) const {
-    return ErrorOf([&] { tests::SaveFile(Path("plan.srj"), "new\r\n", faults); });
+    return ErrorOf(
+        [&] { tests::SaveFile(Path("plan.srj"), "new\r\n", faults); });
   }
   std::string CreateError(SystemError error) const {
     return "EFCreateError: Unable to create file \"" + Path("plan.srj") +
@@ -93,10 +94,10 @@ Steps SequenceOf(const FaultPlan& faults) {
 // one's place. Creating: the file is linked under the output's name, with
 // no name of its own.
 TEST_F(SaveSequenceTest, OrderOfTheSteps) {
-  const Steps replacing = {"place", "look", "protections", "flush", "name",
-                           "rename", "flush folder"};
-  const Steps creating = {"place", "look", "new protections", "flush",
-                          "link", "flush folder"};
+  const Steps replacing = {"place", "look",   "protections", "flush",
+                           "name",  "rename", "flush folder"};
+  const Steps creating = {"place", "look", "new protections",
+                          "flush", "link", "flush folder"};
   for (const bool exists : {true, false}) {
     for (const bool named : {false, true}) {
       SCOPED_TRACE(std::string(exists ? "replacing" : "creating") +
@@ -155,20 +156,21 @@ TEST_F(SaveSequenceTest, EveryStepCanFail) {
       if (!(exists ? c.replacing : c.creating))
         continue;
       for (const bool named : {false, true}) {
-        SCOPED_TRACE(std::string(SaveStepName(c.step)) + " " +
-                     std::to_string(c.nth) +
-                     (exists ? " replacing" : " creating") +
-                     (named ? ", named" : ""));
+        SCOPED_TRACE(
+            std::string(SaveStepName(c.step)) + " " + std::to_string(c.nth) +
+            (exists ? " replacing" : " creating") + (named ? ", named" : ""));
         if (exists)
           Write("plan.srj", "old\r\n");
         FaultPlan faults;
         if (named)
           faults.NamedOnly();
         // The named file is the second try at a temporary file.
-        faults.Fail(c.step,
-                    named && c.step == SaveStep::kCreate ? 2 : c.nth, kFault);
+        faults.Fail(c.step, named && c.step == SaveStep::kCreate ? 2 : c.nth,
+                    kFault);
         EXPECT_EQ(c.create ? CreateError(kFault) : write_error, Save(&faults));
-        EXPECT_EQ(c.in_place ? "new\r\n" : exists ? "old\r\n" : "(none)",
+        EXPECT_EQ(c.in_place ? "new\r\n"
+                  : exists   ? "old\r\n"
+                             : "(none)",
                   Read("plan.srj"));
         EXPECT_EQ(exists || c.in_place ? Steps{"plan.srj"} : Steps{}, List());
         std::filesystem::remove(std::filesystem::u8path(Path("plan.srj")));
@@ -189,9 +191,9 @@ TEST_F(SaveSequenceTest, OutputAppearingOrGoingDuringTheRun) {
       appears.NamedOnly();
     appears.Meanwhile(SaveStep::kFlush, 1, [&] { Write("plan.srj", "old"); });
     EXPECT_EQ("no error", Save(&appears));
-    EXPECT_NE(appears.steps().end(), std::find(appears.steps().begin(),
-                                               appears.steps().end(),
-                                               "protections"));
+    EXPECT_NE(appears.steps().end(),
+              std::find(appears.steps().begin(), appears.steps().end(),
+                        "protections"));
     EXPECT_EQ("new\r\n", Read("plan.srj"));
 
     FaultPlan goes;

@@ -2,8 +2,6 @@
 // under wine or on Windows: names with spaces and Polish letters, paths past
 // the classic length limit, replacing and keeping an existing target; the
 // final rename with a fake file system, and through the system.
-#include "files/save/rename_win.h"
-
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -24,6 +22,7 @@
 #include "files/input/folder.h"
 #include "files/input/input_file.h"
 #include "files/save/atomic_file.h"
+#include "files/save/rename_win.h"
 #include "files/system_path_win.h"
 #include "files/system_win.h"
 #include "tests/error_of.h"
@@ -172,15 +171,17 @@ TEST_F(WinFileSystemTest, ExistenceTest) {
     const std::string path = Path(c.name);
     EXPECT_EQ(c.error == ERROR_SUCCESS, HasFile(path));
     files::FileError why{-1, "untouched"};
-    EXPECT_EQ(c.error == ERROR_SUCCESS, files::Folder(path).HasFile(path, &why));
+    EXPECT_EQ(c.error == ERROR_SUCCESS,
+              files::Folder(path).HasFile(path, &why));
     if (c.error == ERROR_SUCCESS) {
       EXPECT_EQ(-1, why.code);
       EXPECT_EQ("untouched", why.text);
       continue;
     }
     EXPECT_EQ(static_cast<int64_t>(c.error), why.code);
-    EXPECT_EQ("EFOpenError: Unable to open file \"" + path + "\": " + why.text,
-              ErrorOf([&] { files::InputFile file(files::Folder(path), path); }));
+    EXPECT_EQ(
+        "EFOpenError: Unable to open file \"" + path + "\": " + why.text,
+        ErrorOf([&] { files::InputFile file(files::Folder(path), path); }));
   }
   // Forward slashes are as good as backslashes to the system.
   EXPECT_TRUE(HasFile(Path("") + "/plan.roz"));
@@ -215,8 +216,7 @@ TEST_F(WinFileSystemTest, SaveThroughTheSystemNamespace) {
   for (const char* prefix : {"\\\\?\\", "\\\\.\\"}) {
     SCOPED_TRACE(prefix);
     const std::string target = prefix + Path("plan.srj");
-    EXPECT_EQ("no error",
-              ErrorOf([&] { tests::SaveFile(target, prefix); }));
+    EXPECT_EQ("no error", ErrorOf([&] { tests::SaveFile(target, prefix); }));
     EXPECT_EQ(prefix, files::ReadFile(Path("plan.srj")));
     EXPECT_EQ(std::vector<std::string>{"plan.srj"}, List(""));
   }
@@ -248,8 +248,7 @@ TEST_F(WinFileSystemTest, FailedSaveKeepsTheTargetAndRemovesTheTemporary) {
 
 TEST_F(WinFileSystemTest, SaveIntoAMissingFolderIsACreateError) {
   const std::string target = Path("missing\\plan.srj");
-  const std::string error =
-      ErrorOf([&] { tests::SaveFile(target, "x"); });
+  const std::string error = ErrorOf([&] { tests::SaveFile(target, "x"); });
   const std::string prefix =
       "EFCreateError: Unable to create file \"" + target + "\": ";
   EXPECT_EQ(prefix, error.substr(0, prefix.size()));

@@ -105,7 +105,8 @@ TEST_F(InputFileTest, LinksAtTheInputAreFollowed) {
   ASSERT_EQ(0, mkdir(Path("sub").c_str(), 0755));
   Write("sub/plan.roz", "plan");
   ASSERT_EQ(0, symlink("sub/plan.roz", Path("relative.roz").c_str()));
-  ASSERT_EQ(0, symlink(Path("relative.roz").c_str(), Path("chain.roz").c_str()));
+  ASSERT_EQ(0,
+            symlink(Path("relative.roz").c_str(), Path("chain.roz").c_str()));
   ASSERT_EQ(0, symlink("../sub/plan.roz", Path("sub/up.roz").c_str()));
   ASSERT_EQ(0, symlink("loop.roz", Path("loop.roz").c_str()));
   EXPECT_EQ("plan", ReadFile(Path("relative.roz")));
@@ -128,18 +129,19 @@ TEST_F(InputFileTest, LinkPlantedAtTheInputInASharedFolder) {
   ASSERT_EQ(0, mkdir(Path("private").c_str(), 0777));
   Write("private/secret.roz", "secret");
   ASSERT_EQ(0, chmod(Path("private/secret.roz").c_str(), 0644));
-  ASSERT_EQ(0, symlink("../private/secret.roz",
-                       Path("shared/plan.roz").c_str()));
+  ASSERT_EQ(0,
+            symlink("../private/secret.roz", Path("shared/plan.roz").c_str()));
   ASSERT_EQ(0, lchown(Path("shared/plan.roz").c_str(), 4322, 4322));
-  ASSERT_EQ(0, symlink("../private/secret.roz", Path("shared/own.roz").c_str()));
+  ASSERT_EQ(0,
+            symlink("../private/secret.roz", Path("shared/own.roz").c_str()));
   const std::string refused = "EFOpenError: Unable to open file \"" +
-                              Path("shared/plan.roz") +
-                              "\": Permission denied";
+                              Path("shared/plan.roz") + "\": Permission denied";
   auto read = [&](const char* name) {
     return tests::ErrorOf([&] { ReadFile(Path(name)); });
   };
   EXPECT_EQ(refused, read("shared/plan.roz"));
-  EXPECT_EQ(refused, tests::AsUser(4002, {}, [&] { return read("shared/plan.roz"); }));
+  EXPECT_EQ(refused,
+            tests::AsUser(4002, {}, [&] { return read("shared/plan.roz"); }));
   EXPECT_EQ("no error",
             tests::AsUser(4322, {}, [&] { return read("shared/plan.roz"); }));
   // Root owns the folder: its own link is followed for anyone.

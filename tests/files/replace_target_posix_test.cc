@@ -2,6 +2,8 @@
 // under the rule for shared folders, the check that it may be replaced, and
 // passing what it carries on to the file that replaces it, for root and for
 // other users.
+#include "files/keep/replace_target_posix.h"
+
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -18,7 +20,6 @@
 #include "files/input/folder.h"
 #include "files/input/folder_posix.h"
 #include "files/input/link_walk_posix.h"
-#include "files/keep/replace_target_posix.h"
 #include "files/save/output_place_posix.h"
 #include "tests/acl_text.h"
 #include "tests/as_user.h"

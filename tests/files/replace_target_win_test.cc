@@ -105,11 +105,10 @@ class ReplaceTargetWinTest : public ::testing::Test {
   // A save to plan.srj is refused with the create error of access denied,
   // and the old file stays.
   void ExpectSaveRefused() const {
-    EXPECT_EQ("EFCreateError: Unable to create file \"" + Path("plan.srj") +
-                  "\": " + files::SystemText(ERROR_ACCESS_DENIED),
-              tests::ErrorOf([&] {
-                tests::SaveFile(Path("plan.srj"), "new\r\n");
-              }));
+    EXPECT_EQ(
+        "EFCreateError: Unable to create file \"" + Path("plan.srj") +
+            "\": " + files::SystemText(ERROR_ACCESS_DENIED),
+        tests::ErrorOf([&] { tests::SaveFile(Path("plan.srj"), "new\r\n"); }));
     EXPECT_EQ("old\r\n", files::ReadFile(Path("plan.srj")));
   }
 
@@ -189,9 +188,8 @@ TEST_F(ReplaceTargetWinTest, AttributesAndCreationTimePassOn) {
     SCOPED_TRACE(may_set_owner);
     HANDLE temporary = CreateTemporary(may_set_owner);
     ASSERT_NE(INVALID_HANDLE_VALUE, temporary);
-    EXPECT_EQ(
-        0u, files::PassOnAttributes(Path("old.srj"), temporary, may_set_owner,
-                                  nullptr));
+    EXPECT_EQ(0u, files::PassOnAttributes(Path("old.srj"), temporary,
+                                          may_set_owner, nullptr));
     BY_HANDLE_FILE_INFORMATION info;
     ASSERT_TRUE(GetFileInformationByHandle(temporary, &info));
     CloseHandle(temporary);
@@ -214,7 +212,7 @@ TEST_F(ReplaceTargetWinTest, NothingToPassOnFromAMissingFile) {
   HANDLE temporary = CreateTemporary(true);
   ASSERT_NE(INVALID_HANDLE_VALUE, temporary);
   EXPECT_EQ(0u, files::PassOnAttributes(Path("missing.srj"), temporary, true,
-                                          nullptr));
+                                        nullptr));
   CloseHandle(temporary);
 }
 
@@ -238,9 +236,8 @@ TEST_F(ReplaceTargetWinTest, AccessListPassesOn) {
     SCOPED_TRACE(may_set_owner);
     HANDLE temporary = CreateTemporary(may_set_owner);
     ASSERT_NE(INVALID_HANDLE_VALUE, temporary);
-    EXPECT_EQ(
-        0u, files::PassOnAttributes(Path("old.srj"), temporary, may_set_owner,
-                                  nullptr));
+    EXPECT_EQ(0u, files::PassOnAttributes(Path("old.srj"), temporary,
+                                          may_set_owner, nullptr));
     CloseHandle(temporary);
     DWORD needed = 0;
     GetFileSecurityW(W(Wide(Path("temporary"))), DACL_SECURITY_INFORMATION,

@@ -610,6 +610,29 @@ TEST_F(ProtectionTest, FlushOrder) {
       R"re((?:\d+ +)?renameat2?\(\2, "\3", \2, "plan\.srj"(?:, 0)?\))re"
       R"re(\s+= 0\n(?:\d+ +)?fsync\(\2\)\s+= 0\n)re");
   EXPECT_TRUE(std::regex_search(calls, order)) << calls;
+
+  // A new output gets no name of its own: once the data and its
+  // protections are on the disk and nothing is at the name, the file is
+  // linked there, and no rename follows.
+  ASSERT_EQ(0, unlink(log.c_str()));
+  WriteFile("new.roz", "");
+  const RunResult created = Run({"new.roz"}, options);
+  EXPECT_EQ(Started("new.roz", "new.srj") + "wykonano\r\n", created.out);
+  const std::string new_calls = std::regex_replace(
+      ReadFile("strace.log"),
+      std::regex(R"re((?:\d+ +)?newfstatat\(\d+, "", [^\n]*AT_EMPTY_PATH\))re"
+                 R"re([^\n]*\n)re"),
+      "");
+  const std::regex created_order(
+      R"re((?:\d+ +)?fsync\((\d+)\)\s+= 0\n)re"
+      R"re((?:\d+ +)?newfstatat\((\d+), "new\.srj", 0x\w+, )re"
+      R"re(AT_SYMLINK_NOFOLLOW\)\s+= -1 ENOENT[^\n]*\n)re"
+      R"re((?:\d+ +)?fsync\(\1\)\s+= 0\n)re"
+      R"re((?:\d+ +)?linkat\(AT_FDCWD, "/proc/self/fd/\1", \2, )re"
+      R"re("new\.srj", AT_SYMLINK_FOLLOW\)\s+= 0\n)re"
+      R"re((?:\d+ +)?fsync\(\2\)\s+= 0\n)re");
+  EXPECT_TRUE(std::regex_search(new_calls, created_order)) << new_calls;
+  EXPECT_EQ(std::string::npos, new_calls.find("rename")) << new_calls;
 }
 
 }  // namespace

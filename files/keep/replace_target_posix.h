@@ -45,7 +45,7 @@ int CheckReplaceable(int directory, const std::string& name,
 /// its mask; then its user.* attributes (in place of any the temporary file
 /// has) and its security.selinux label. A new file that could not get the
 /// old owner or group gets the narrowed bits and ACL of
-/// files/access_list_posix.h: the group it has gets what others had, and
+/// files/keep/access_list_posix.h: the group it has gets what others had, and
 /// the old owner gets an ACL entry with its old rights where the file
 /// system keeps ACLs (elsewhere it loses its access). Root, and the owner
 /// of a file of its own group, keep both ids. Nothing else passes on:

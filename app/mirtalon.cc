@@ -12,11 +12,10 @@
 #include "app/version.h"
 #include "common/error.h"
 #include "convert/converter.h"
-#include "files/atomic_file.h"
-#include "files/file_exists.h"
-#include "files/file_identity.h"
-#include "files/folder.h"
-#include "files/input_file.h"
+#include "files/input/file_identity.h"
+#include "files/input/folder.h"
+#include "files/input/input_file.h"
+#include "files/save/atomic_file.h"
 #include "roz/line_reader.h"
 #include "srj/document.h"
 
@@ -32,13 +31,14 @@ void TMirtalon::WriteHelp() { base::WriteLine("Usage: " + ExeName() + " -h"); }
 
 namespace {
 
-// The output of \a saved that \a path leads to, if any. Throws the create
-// error when it was saved from a file other than \a input: a run does not
-// put two timetables into one output, one after the other.
-SavedOutput* FindSaved(const std::string& path,
+// The output of \a saved that \a path, a file of \a folder, leads to, if
+// any. Throws the create error when it was saved from a file other than
+// \a input: a run does not put two timetables into one output, one after
+// the other.
+SavedOutput* FindSaved(const files::Folder& folder, const std::string& path,
                        const std::optional<files::FileIdentity>& input,
                        std::vector<SavedOutput>& saved) {
-  const std::optional<files::FileIdentity> output = files::IdentifyFile(path);
+  const std::optional<files::FileIdentity> output = folder.Identify(path);
   if (!output) {
     return nullptr;
   }
@@ -53,15 +53,15 @@ SavedOutput* FindSaved(const std::string& path,
   return nullptr;
 }
 
-// Converts the ROZ file FNAME into the SRJ file beside it, from the reading
-// line to the save, and adds the output to \a saved. Throws kOpenError when
-// FNAME names no file to read, the create error when its output is one
-// \a saved holds from another input, and whatever the conversion raises.
-void ConvertFile(std::string FNAME, std::vector<SavedOutput>& saved) {
+// Converts the ROZ file FNAME, a file of \a folder, into the SRJ file beside
+// it, from the reading line to the save, and adds the output to \a saved.
+// Throws kOpenError when FNAME names no file to read, the create error when
+// its output is one \a saved holds from another input, and whatever the
+// conversion raises. The folder is reached once: the input is read from it
+// and the output saved in it, however the path changes during the run.
+void ConvertFile(std::string FNAME, const files::Folder& folder,
+                 std::vector<SavedOutput>& saved) {
   base::WriteLine("wczytywanie pliku roz: " + FNAME);
-  // The input's folder is reached once: the input is read from it and the
-  // output saved in it, however the path changes during the run.
-  const files::Folder folder(FNAME);
   // A run with one argument has tested it before; then this test passes.
   files::FileError why;
   if (!folder.HasFile(FNAME, &why)) {
@@ -84,12 +84,12 @@ void ConvertFile(std::string FNAME, std::vector<SavedOutput>& saved) {
     SL.Close();
     FNAME = std::move(output_path);
     base::WriteLine("zapisywanie pliku srj: " + FNAME);
-    SavedOutput* const same = FindSaved(FNAME, input, saved);
+    SavedOutput* const same = FindSaved(folder, FNAME, input, saved);
     converter.document().Flush();
     // Saved again from the same input, the output is a new file: its old
     // identity may go to another file.
     auto remember = [&] {
-      if (const auto written = files::IdentifyFile(FNAME)) {
+      if (const auto written = folder.Identify(FNAME)) {
         if (same != nullptr) {
           same->output = *written;
         } else {
@@ -150,9 +150,10 @@ void TMirtalon::DoRun() {
   }
 
   bool OK = false;
+  const files::Folder folder(ParamStr(1));
   if (ParamCount() > 0 && !ParamStr(1).empty() &&
-      files::FileExists(ParamStr(1))) {
-    if (!ConvertReporting(ParamStr(1))) {
+      folder.HasFile(ParamStr(1), nullptr)) {
+    if (!ConvertReporting(ParamStr(1), &folder)) {
       WaitInOwnWindow();
       Terminate(kExitFailed);
       return;
@@ -172,9 +173,14 @@ void TMirtalon::DoRun() {
   Terminate();
 }
 
-bool TMirtalon::ConvertReporting(const std::string& FNAME) {
+bool TMirtalon::ConvertReporting(const std::string& FNAME,
+                                 const files::Folder* folder) {
   try {
-    ConvertFile(FNAME, saved_);
+    if (folder != nullptr) {
+      ConvertFile(FNAME, *folder, saved_);
+    } else {
+      ConvertFile(FNAME, files::Folder(FNAME), saved_);
+    }
   } catch (const std::exception& error) {
     if (IsConsoleError(error))
       throw;

@@ -11,8 +11,9 @@
 
 #include "common/error.h"
 #include "convert/converter.h"
-#include "files/atomic_file.h"
-#include "files/input_file.h"
+#include "files/input/folder.h"
+#include "files/input/input_file.h"
+#include "files/save/atomic_file.h"
 #include "roz/line_reader.h"
 #include "tests/list_directory.h"
 #include "tests/roz/lines.h"
@@ -31,7 +32,8 @@ using Strings = std::vector<std::string>;
 
 std::string OpenError(const std::string& path) {
   try {
-    roz::LineReader reader(std::make_unique<files::InputFile>(path));
+    roz::LineReader reader(
+        std::make_unique<files::InputFile>(files::Folder(path), path));
   } catch (const common::AppError& e) {
     return e.kind() + ": " + e.what();
   }
@@ -48,8 +50,9 @@ TEST(LineReader, ReadsDecodesAndRepairsFiles) {
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.file);
-    roz::LineReader reader(std::make_unique<files::InputFile>(
-        std::string(MIRTALON_TEST_DATA) + "/" + c.file));
+    const std::string path = std::string(MIRTALON_TEST_DATA) + "/" + c.file;
+    roz::LineReader reader(
+        std::make_unique<files::InputFile>(files::Folder(path), path));
     EXPECT_EQ(c.want, roz::Lines(reader));
   }
 }
@@ -70,7 +73,7 @@ TEST(LineReader, MissingFile) {
 class ShrinkingFile : public files::InputFile {
  public:
   ShrinkingFile(const std::string& path, size_t keep)
-      : InputFile(path), path_(path), keep_(keep) {}
+      : InputFile(files::Folder(path), path), path_(path), keep_(keep) {}
 
   size_t Read(char* data, size_t size) override {
     const size_t n = InputFile::Read(data, size < 1000 ? size : 1000);
@@ -128,7 +131,8 @@ TEST(LineReader, ConversionOfAFileCutShortLeavesNoTemporaryFile) {
   {
     roz::LineReader reader(
         std::make_unique<ShrinkingFile>(path, 10 * (line.size() + 2) + 20));
-    files::AtomicFile output((dir / "in.srj").string());
+    const std::string output_path = (dir / "in.srj").string();
+    files::AtomicFile output(output_path, files::Folder(output_path));
     convert::Converter converter;
     converter.document().StreamTo(&output);
     try {

@@ -1,6 +1,6 @@
-// files/access_list_posix.cc: narrowing the permissions and the access ACL
+// files/keep/access_list_posix.cc: narrowing the permissions and the access ACL
 // of a replaced file for a new owner or group.
-#include "files/access_list_posix.h"
+#include "files/keep/access_list_posix.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -1,4 +1,4 @@
-// files/replace_target_win.cc: the output a save replaces, on Windows.
+// files/keep/replace_target_win.cc: the output a save replaces, on Windows.
 #include <windows.h>
 // After windows.h, which these need.
 #include <aclapi.h>
@@ -10,7 +10,8 @@
 #include <vector>
 
 #include "common/utf.h"
-#include "files/replace_target.h"
+#include "files/keep/replace_target_win.h"
+#include "files/save/save_steps.h"
 #include "files/system_path_win.h"
 #include "files/system_win.h"
 
@@ -75,6 +76,18 @@ bool ReadSymbolicLink(const std::u16string& link, std::string* target,
   return true;
 }
 
+// The root of the volume \a path lies on, as GetVolumeInformationW takes
+// it; empty when the system cannot tell.
+std::u16string VolumeRoot(const std::u16string& path) {
+  std::u16string root(path.size() + MAX_PATH, u'\0');
+  if (!GetVolumePathNameW(Wide(path), reinterpret_cast<wchar_t*>(root.data()),
+                          static_cast<DWORD>(root.size()))) {
+    return std::u16string();
+  }
+  root.resize(std::char_traits<char16_t>::length(root.c_str()));
+  return root;
+}
+
 }  // namespace
 
 SystemError ResolveOutputPath(const std::string& path, std::string* file) {
@@ -107,9 +120,11 @@ SystemError CheckReplaceable(const std::string& file) {
   return ProbeWritable(file);
 }
 
+const unsigned long kProbeAccess = FILE_WRITE_DATA | READ_CONTROL;
+
 SystemError ProbeWritable(const std::string& file) {
   Handle probe(
-      CreateFileW(Wide(SystemPath(file)), FILE_WRITE_DATA,
+      CreateFileW(Wide(SystemPath(file)), kProbeAccess,
                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                   nullptr, OPEN_EXISTING, 0, nullptr));
   if (probe.valid()) {
@@ -127,25 +142,45 @@ SystemError ProbeWritable(const std::string& file) {
   return ERROR_ACCESS_DENIED;
 }
 
+bool PassesOverSecurity(SystemError read_error, bool volume_known,
+                        unsigned long volume_flags) {
+  return read_error == ERROR_NOT_SUPPORTED ||
+         (volume_known && (volume_flags & FILE_PERSISTENT_ACLS) == 0);
+}
+
 SystemError PassOnAttributes(const std::string& file, void* temporary,
-                             bool may_set_owner) {
+                             bool may_set_owner, SaveFaults* faults) {
   const std::u16string wide = SystemPath(file);
   WIN32_FILE_ATTRIBUTE_DATA existing;
   if (!GetFileAttributesExW(Wide(wide), GetFileExInfoStandard, &existing) ||
       (existing.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
     return 0;
   }
-  // A file system without security descriptors has none to pass on.
   PSID owner = nullptr;
   PSID group = nullptr;
   PACL access_list = nullptr;
   PSECURITY_DESCRIPTOR descriptor = nullptr;
-  if (GetNamedSecurityInfoW(Wide(wide), SE_FILE_OBJECT,
-                            OWNER_SECURITY_INFORMATION |
-                                GROUP_SECURITY_INFORMATION |
-                                DACL_SECURITY_INFORMATION,
-                            &owner, &group, &access_list, nullptr,
-                            &descriptor) == ERROR_SUCCESS) {
+  SystemError read_error =
+      faults != nullptr ? faults->Before(SaveStep::kReadSecurity) : 0;
+  if (read_error == 0) {
+    read_error = GetNamedSecurityInfoW(
+        Wide(wide), SE_FILE_OBJECT,
+        OWNER_SECURITY_INFORMATION | GROUP_SECURITY_INFORMATION |
+            DACL_SECURITY_INFORMATION,
+        &owner, &group, &access_list, nullptr, &descriptor);
+  }
+  if (read_error != ERROR_SUCCESS) {
+    // Only a file system without security descriptors has none to pass on;
+    // one that is there but kept from the user would leave the new file
+    // the folder's permissions in place of the old file's.
+    DWORD volume_flags = 0;
+    const bool volume_known =
+        GetVolumeInformationW(Wide(VolumeRoot(wide)), nullptr, 0, nullptr,
+                              nullptr, &volume_flags, nullptr, 0) != 0;
+    if (!PassesOverSecurity(read_error, volume_known, volume_flags)) {
+      return read_error;
+    }
+  } else {
     SECURITY_DESCRIPTOR_CONTROL control = 0;
     DWORD revision = 0;
     GetSecurityDescriptorControl(descriptor, &control, &revision);

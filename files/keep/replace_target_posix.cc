@@ -1,4 +1,4 @@
-// files/replace_target_posix.cc: the output a save replaces, on POSIX
+// files/keep/replace_target_posix.cc: the output a save replaces, on POSIX
 // systems.
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -11,11 +11,11 @@
 #include <string_view>
 #include <vector>
 
-#include "files/access_list_posix.h"
 #include "files/descriptor_posix.h"
-#include "files/output_place_posix.h"
-#include "files/replace_target.h"
-#include "files/save_calls_posix.h"
+#include "files/input/link_walk_posix.h"
+#include "files/keep/access_list_posix.h"
+#include "files/keep/replace_target_posix.h"
+#include "files/keep/save_calls_posix.h"
 
 namespace files {
 namespace {
@@ -124,8 +124,8 @@ bool NoAccessList(int error) { return error == ENODATA || error == ENOTSUP; }
 
 }  // namespace
 
-SystemError CheckReplaceable(int directory, const std::string& name,
-                             ExistingOutput* existing) {
+int CheckReplaceable(int directory, const std::string& name,
+                     ExistingOutput* existing) {
   existing->exists = false;
   struct stat& st = existing->status;
   if (fstatat(directory, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
@@ -150,8 +150,8 @@ SystemError CheckReplaceable(int directory, const std::string& name,
   return 0;
 }
 
-SystemError PassOnProtections(int directory, const std::string& name,
-                              const struct stat& existing, int fd) {
+int PassOnProtections(int directory, const std::string& name,
+                      const struct stat& existing, int fd) {
   SaveCallTable& calls = SaveCalls();
   // Whatever refused the owner (not root, an owner without an id here, a
   // full quota), a member of the file's group may still give it that group.
@@ -200,6 +200,14 @@ SystemError PassOnProtections(int directory, const std::string& name,
     }
   }
   return 0;
+}
+
+int TakeNewOutputProtections(int fd, bool named) {
+  if (!named)
+    return 0;
+  if (SaveCalls().Fremovexattr(fd, kAccessList) != 0 && !NoAccessList(errno))
+    return errno;
+  return SaveCalls().Fchmod(fd, 0600) != 0 ? errno : 0;
 }
 
 }  // namespace files

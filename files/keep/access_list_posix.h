@@ -1,8 +1,8 @@
-// files/access_list_posix.h: the permissions and access ACL of a new file
+// files/keep/access_list_posix.h: the permissions and access ACL of a new file
 // that takes the place of one whose owner or group it could not keep, so
 // that nobody may read it who could not read the old one.
-#ifndef FILES_ACCESS_LIST_POSIX_H_
-#define FILES_ACCESS_LIST_POSIX_H_
+#ifndef FILES_KEEP_ACCESS_LIST_POSIX_H_
+#define FILES_KEEP_ACCESS_LIST_POSIX_H_
 
 #include <sys/stat.h>
 
@@ -31,4 +31,4 @@ bool NarrowAccessList(const std::string& old_raw, const struct stat& old,
 
 }  // namespace files
 
-#endif  // FILES_ACCESS_LIST_POSIX_H_
+#endif  // FILES_KEEP_ACCESS_LIST_POSIX_H_

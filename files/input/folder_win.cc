@@ -1,9 +1,12 @@
-// files/file_exists_win.cc: whether a path names a file, on Windows.
+// files/input/folder_win.cc: the folder of an input on Windows: the path
+// itself, looked up anew at every step.
 #include <windows.h>
 
+#include <memory>
+#include <optional>
 #include <string>
 
-#include "files/file_exists.h"
+#include "files/input/folder.h"
 #include "files/system_path_win.h"
 #include "files/system_win.h"
 
@@ -36,14 +39,35 @@ DWORD ExistenceError(const std::string& path) {
 
 }  // namespace
 
-bool FileExists(const std::string& path) { return FileExists(path, nullptr); }
+struct Folder::Impl {};
 
-bool FileExists(const std::string& path, FileError* why) {
+Folder::Folder(const std::string& /*path*/) : impl_(std::make_unique<Impl>()) {}
+
+Folder::~Folder() = default;
+
+bool Folder::HasFile(const std::string& path, FileError* why) const {
   const DWORD error = ExistenceError(path);
   if (error != ERROR_SUCCESS && why != nullptr) {
     *why = {error, SystemText(error)};
   }
   return error == ERROR_SUCCESS;
+}
+
+std::optional<FileIdentity> Folder::Identify(const std::string& path) const {
+  // Opened for no access at all, which a file held open by another program
+  // allows; the open follows links, and backup semantics lets it open
+  // whatever a path may name.
+  Handle file(
+      CreateFileW(Wide(SystemPath(path)), 0,
+                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                  nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  BY_HANDLE_FILE_INFORMATION info;
+  if (!file.valid() || !GetFileInformationByHandle(file.get(), &info)) {
+    return std::nullopt;
+  }
+  return FileIdentity{
+      info.dwVolumeSerialNumber,
+      uint64_t{info.nFileIndexHigh} << 32 | uint64_t{info.nFileIndexLow}};
 }
 
 }  // namespace files

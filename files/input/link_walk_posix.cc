@@ -1,5 +1,5 @@
-// files/output_place_posix.cc: following the links at an output.
-#include "files/output_place_posix.h"
+// files/input/link_walk_posix.cc: following links one part at a time.
+#include "files/input/link_walk_posix.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -9,8 +9,6 @@
 #include <deque>
 #include <string>
 #include <utility>
-
-#include "files/save_calls_posix.h"
 
 namespace files {
 namespace {
@@ -122,8 +120,8 @@ bool MayFollowLink(const struct stat& directory, uid_t link_owner) {
 }
 
 int ReachFolder(const std::string& path, Descriptor* folder) {
-  Descriptor directory(open(!path.empty() && path[0] == '/' ? "/" : ".",
-                            kWalkFlags));
+  Descriptor directory(
+      open(!path.empty() && path[0] == '/' ? "/" : ".", kWalkFlags));
   if (!directory.valid())
     return errno;
   std::deque<std::string> parts;
@@ -134,39 +132,18 @@ int ReachFolder(const std::string& path, Descriptor* folder) {
   return error;
 }
 
-int OpenOutputPlace(int folder, const std::string& name, OutputPlace* place) {
-  Descriptor directory(fcntl(folder, F_DUPFD_CLOEXEC, 0));
-  if (!directory.valid())
+int FollowName(int folder, const std::string& name, Descriptor* directory,
+               std::string* final_name) {
+  Descriptor walked(fcntl(folder, F_DUPFD_CLOEXEC, 0));
+  if (!walked.valid())
     return errno;
-  std::string final_name;
-  const int error = Walk({name}, &directory, &final_name);
+  std::string last;
+  const int error = Walk({name}, &walked, &last);
   if (error != 0)
     return error;
-  // Opened for reading, the directory can be flushed after the rename.
-  place->directory.Reset(SaveCalls().Openat(
-      directory.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0));
-  place->flushable = place->directory.valid();
-  if (!place->flushable) {
-    if (errno != EACCES)
-      return errno;
-    place->directory = std::move(directory);
-  }
-  place->name = std::move(final_name);
+  *directory = std::move(walked);
+  *final_name = std::move(last);
   return 0;
-}
-
-int OpenOutputPlace(const std::string& path, OutputPlace* place) {
-  const size_t slash = path.rfind('/');
-  Descriptor folder;
-  const int error = ReachFolder(
-      slash == std::string::npos ? std::string() : path.substr(0, slash + 1),
-      &folder);
-  if (error != 0)
-    return error;
-  return OpenOutputPlace(folder.get(),
-                         slash == std::string::npos ? path
-                                                    : path.substr(slash + 1),
-                         place);
 }
 
 }  // namespace files

@@ -1,5 +1,5 @@
-// files/input_file_win.cc: reading a file in pieces on Windows, through the
-// wide API.
+// files/input/input_file_win.cc: reading a file in pieces on Windows,
+// through the wide API.
 #include <windows.h>
 
 #include <cstddef>
@@ -8,7 +8,7 @@
 #include <string>
 
 #include "common/error.h"
-#include "files/input_file.h"
+#include "files/input/input_file.h"
 #include "files/system_path_win.h"
 #include "files/system_win.h"
 
@@ -18,7 +18,8 @@ struct InputFile::Impl {
   HANDLE file = INVALID_HANDLE_VALUE;
 };
 
-InputFile::InputFile(const std::string& path)
+// The folder is the path itself on Windows.
+InputFile::InputFile(const Folder& /*folder*/, const std::string& path)
     : impl_(std::make_unique<Impl>()) {
   impl_->file = CreateFileW(Wide(SystemPath(path)), GENERIC_READ,
                             FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
@@ -27,10 +28,6 @@ InputFile::InputFile(const std::string& path)
     common::ThrowOpenError(path, SystemText(GetLastError()));
   }
 }
-
-// The folder is the path itself on Windows.
-InputFile::InputFile(const Folder& /*folder*/, const std::string& path)
-    : InputFile(path) {}
 
 InputFile::~InputFile() { CloseHandle(impl_->file); }
 

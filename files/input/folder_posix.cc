@@ -1,27 +1,42 @@
-// files/folder_posix.cc: the folder of an input on POSIX systems, reached
-// one part at a time.
+// files/input/folder_posix.cc: the folder of an input on POSIX systems,
+// reached one part at a time.
+#include "files/input/folder_posix.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <string>
 
-#include "files/folder.h"
-#include "files/output_place_posix.h"
+#include "files/input/folder.h"
+#include "files/input/link_walk_posix.h"
 
 namespace files {
+namespace {
 
-Folder::Folder(const std::string& path) {
+// The status of \a path in \a folder, links followed; 0 or the errno.
+int Look(const Folder::Impl& folder, const std::string& path, struct stat* st) {
+  if (folder.error != 0)
+    return folder.error;
+  if (fstatat(folder.fd.get(), NameInFolder(path).c_str(), st, 0) != 0)
+    return errno;
+  return 0;
+}
+
+}  // namespace
+
+Folder::Folder(const std::string& path) : impl_(std::make_unique<Impl>()) {
   const size_t slash = path.rfind('/');
-  error_ = ReachFolder(
+  impl_->error = ReachFolder(
       slash == std::string::npos ? std::string() : path.substr(0, slash + 1),
-      &fd_);
+      &impl_->fd);
 }
 
 Folder::~Folder() = default;
 
-std::string Folder::NameIn(const std::string& path) {
+std::string NameInFolder(const std::string& path) {
   const std::string name = path.substr(path.rfind('/') + 1);
   // An empty path names nothing (ENOENT, as the system says); "dir/" names
   // the folder itself.
@@ -30,10 +45,8 @@ std::string Folder::NameIn(const std::string& path) {
 
 bool Folder::HasFile(const std::string& path, FileError* why) const {
   struct stat st;
-  int error = error_;
-  if (error == 0 && fstatat(fd_.get(), NameIn(path).c_str(), &st, 0) != 0)
-    error = errno;
-  else if (error == 0 && S_ISDIR(st.st_mode))
+  int error = Look(*impl_, path, &st);
+  if (error == 0 && S_ISDIR(st.st_mode))
     error = EISDIR;
   if (error != 0 && why != nullptr)
     *why = {error, std::strerror(error)};
@@ -42,7 +55,7 @@ bool Folder::HasFile(const std::string& path, FileError* why) const {
 
 std::optional<FileIdentity> Folder::Identify(const std::string& path) const {
   struct stat st;
-  if (error_ != 0 || fstatat(fd_.get(), NameIn(path).c_str(), &st, 0) != 0)
+  if (Look(*impl_, path, &st) != 0)
     return std::nullopt;
   return FileIdentity{static_cast<uint64_t>(st.st_dev),
                       static_cast<uint64_t>(st.st_ino)};

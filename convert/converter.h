@@ -3,6 +3,7 @@
 #define CONVERT_CONVERTER_H_
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -14,6 +15,18 @@
 #include "srj/document.h"
 
 namespace convert {
+
+/// The rule for an over-long line: it is needed only as far as its first
+/// \a count values (a train line as far as the columns read).
+class ValuesCut : public roz::LineCut {
+ public:
+  explicit ValuesCut(size_t count) : count_(count) {}
+  size_t KeptEnd(std::string_view text) const override;
+
+ private:
+  size_t count_;
+  mutable roz::TokenList tokens_;
+};
 
 /// The state of one conversion: the header values and the document live for
 /// the run; the token list, train record and property list are reused.
@@ -56,15 +69,6 @@ class Converter {
  private:
   enum class Kind { kNone, kHeader, kTrain };
 
-  // The long-line rule: a train line is read only as far as its columns.
-  class ColumnsCut : public roz::LineCut {
-   public:
-    size_t KeptEnd(std::string_view line) const override;
-
-   private:
-    mutable roz::TokenList tokens_;
-  };
-
   // Converts the lines the reader holds; what it wants then.
   common::Want Drain();
 
@@ -75,12 +79,13 @@ class Converter {
   // read, as the reader hands them out.
   void ConvertReadLine(std::string_view line);
 
-  // True when a line that waits for the encoding decision fails the same
-  // under either reading: its error, in plain ASCII, is thrown then, and
-  // the rest of the file is not read for a decision.
+  // Reads a line that waits for the encoding decision as it is: an error
+  // whose report is plain ASCII fails it the same under either reading, so
+  // it is thrown at once, and the rest of the file is not read for a
+  // decision. Leaves the header values as they were.
   void TryBeforeDecision(std::string_view line);
 
-  ColumnsCut cut_;
+  ValuesCut cut_{kTrainColumns};
   roz::LineReader SL_;
   bool settling_ = false;  // the line handed out last waits for the decision
   roz::TokenList SL2_;
@@ -92,6 +97,12 @@ class Converter {
   // the reader has.
   std::string padded_line_;
 };
+
+/// Converts \a file, held whole in memory: hands it to \a converter in
+/// pieces of at most \a piece_size bytes, from where it asks each time,
+/// and ends it. Throws what the conversion throws.
+void ConvertBytes(Converter& converter, std::string_view file,
+                  size_t piece_size = SIZE_MAX);
 
 }  // namespace convert
 

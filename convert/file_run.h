@@ -46,7 +46,8 @@ class FileHost {
 
   /// Asked after the saving line: was an output of this name already written
   /// in this run, from another input? Then the run fails with the create
-  /// error for \a output_name and ExistsText.
+  /// error for \a output_name and ExistsText (the host may also throw that
+  /// error itself).
   virtual bool WrittenBefore(const std::string& output_name) = 0;
 
   /// The system's text for a file that exists ("File exists" on Linux).
@@ -89,9 +90,9 @@ class FileRun {
   /// unfinished rest. \a piece begins at the offset the last answer named.
   common::Want Feed(std::string_view piece);
 
-  /// Where the next bytes may be written in place of a Feed: at least 1
-  /// and at most \a *room bytes (set to what there is room for). Valid
-  /// until the next call.
+  /// Where the next bytes may be written in place of a Feed, while the
+  /// last answer was not kDone; \a *room is set to how many (at least 1).
+  /// Valid until the next call.
   char* Buffer(size_t* room);
 
   /// Feeds the \a size bytes written at Buffer.

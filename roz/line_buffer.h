@@ -22,9 +22,8 @@ class LineCut {
   virtual ~LineCut() = default;
 
   /// The end, from the start of \a text (the start of a line), of the part
-  /// that is needed, when that part is whole in \a text and followed by a
-  /// byte that ends it; npos otherwise. What follows must not change how
-  /// that part reads.
+  /// that is needed; npos when \a text does not hold all of it. Bytes
+  /// after that part must not change how it reads.
   virtual size_t KeptEnd(std::string_view text) const = 0;
 };
 
@@ -58,7 +57,10 @@ class LineBuffer {
 
   /// Takes \a size bytes back from the end, as far as \a end() - \a size
   /// (not into the line handed out last, nor before the cut of a long line).
-  void Truncate(size_t size) { end_ -= size; }
+  void Truncate(size_t size) {
+    end_ -= size;
+    scan_ = scan_ < end_ ? scan_ : end_;
+  }
 
   /// The bytes held that may still be taken back: after the line handed out
   /// last, and of a line being cut, only those before its cut.

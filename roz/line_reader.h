@@ -4,6 +4,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <string>
 #include <string_view>
 
 #include "common/want.h"
@@ -39,7 +41,8 @@ namespace roz {
 class LineReader {
  public:
   /// \a cut: the rule for over-long lines (roz::LineCut), or none.
-  explicit LineReader(const LineCut* cut = nullptr) : lines_(cut) {}
+  explicit LineReader(const LineCut* cut = nullptr)
+      : cut_(cut), lines_(cut) {}
 
   LineReader(const LineReader&) = delete;
   LineReader& operator=(const LineReader&) = delete;
@@ -52,10 +55,9 @@ class LineReader {
   /// from where it lies, a part at a time.
   void Feed(std::string_view piece);
 
-  /// Where the next bytes may be written in place of a Feed, with room for
-  /// at least 1 and at most \a *room bytes (set to the room there is); the
-  /// bytes of a plain text go straight into the line buffer. Valid until
-  /// the next call of a member.
+  /// Where the next bytes may be written in place of a Feed; \a *room is
+  /// set to how many (at least 1). The bytes of a plain text go straight
+  /// into the line buffer. Valid until the next call of a member.
   char* Buffer(size_t* room);
 
   /// Takes the \a size bytes written at Buffer.
@@ -106,14 +108,48 @@ class LineReader {
   // Moves the next part of the bytes fed into the line buffer; false when
   // there is none.
   bool Fill();
+  // Settles the text from the first bytes (a byte order mark); false while
+  // fewer than 3 have come.
+  bool StartText();
+  // Keeps \a size bytes just written at the end of the line buffer, checked
+  // again when the file is read again (or repaired from there on).
+  void Accept(char* data, size_t size);
+  // The bytes of a file read again no longer pass the check: the repair
+  // starts with the character left open before them.
+  void StartRepair();
   // A line too long for the buffer is cut: what was dropped of it may
   // settle the encoding.
   void NoteDropped();
+  // The look-ahead has settled the text: the bytes after those held come
+  // again, from the caller or from those kept.
+  void Resolve();
+  // Trims a piece at the end the file has for this reader.
+  std::string_view Limited(std::string_view piece);
+  char* Scratch(size_t size);
 
+  const LineCut* cut_;
   LineBuffer lines_;
   TextDecision text_;
   bool provisional_ = false;
   bool settling_ = false;
+  std::string_view raw_line_;  // the last line as held
+  bool raw_cut_ = false;       // it was cut
+
+  bool started_ = false;
+  std::string start_;          // the first bytes, until a mark can be told
+  std::string_view pending_;   // bytes fed, not in the line buffer yet
+  char* direct_ = nullptr;     // Buffer gave the line buffer itself
+  std::unique_ptr<char[]> scratch_;
+  size_t scratch_capacity_ = 0;
+  std::string kept_;           // bytes kept for the caller: read ahead, or
+                               // to be repaired
+
+  uint64_t fed_ = 0;            // where the bytes fed so far end
+  uint64_t limit_ = UINT64_MAX;  // where the file ends, once looked ahead
+  uint64_t resume_ = 0;         // where the bytes held end, looking ahead
+  bool restart_ = false;        // the caller is to feed again from fed_
+  bool ended_ = false;          // no bytes come after pending_
+  bool marked_end_ = false;     // the line buffer knows it
 };
 
 }  // namespace roz

@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "common/error.h"
+#include "common/want.h"
 #include "convert/converter.h"
 #include "files/atomic_file.h"
 #include "files/input_file.h"
-#include "common/want.h"
 #include "roz/line_reader.h"
 #include "tests/list_directory.h"
 
@@ -122,8 +122,7 @@ TEST(LineReader, MissingFile) {
 }
 
 TEST(LineReader, FileCutShortBetweenPieces) {
-  const std::string path =
-      (TempPath("mirtalon_cut") += ".roz").string();
+  const std::string path = (TempPath("mirtalon_cut") += ".roz").string();
   std::string bytes;
   for (int i = 0; i < 1000; ++i)
     bytes += "line " + std::to_string(i) + " \xB3\r\n";

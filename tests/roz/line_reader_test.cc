@@ -177,7 +177,8 @@ TEST(LineReader, UnusualShapesKeepTheBuffersSmall) {
     const int64_t want = static_cast<int64_t>(roz::ReadLines(bytes).size());
     MemoryFile file(bytes, 4096);
     roz::LineReader reader;
-    ForEachLine(reader, file, [](std::string_view) {}, true);
+    ForEachLine(
+        reader, file, [](std::string_view) {}, true);
     EXPECT_EQ(want, reader.number());
     EXPECT_EQ(roz::LineBuffer::kPieceSize, reader.buffer_capacity());
     EXPECT_EQ(0u, reader.converted_capacity());
@@ -218,8 +219,15 @@ TEST(LineReader, ShortFileKeepsTheFirstBuffer) {
   } kCases[] = {
       {"ASCII", "a b c\r\n", kFirst},
       {"Windows-1250, read ahead", lines, kFirst},
-      {"UTF-8 with a mark", "\xEF\xBB\xBF" "a \xC5\x82\r\nb\r\n", kFirst},
-      {"UTF-16", std::string("\xFF\xFE" "a\0\r\0\n\0b\0", 10), kFirst},
+      {"UTF-8 with a mark",
+       "\xEF\xBB\xBF"
+       "a \xC5\x82\r\nb\r\n",
+       kFirst},
+      {"UTF-16",
+       std::string("\xFF\xFE"
+                   "a\0\r\0\n\0b\0",
+                   10),
+       kFirst},
       {"longer than the first buffer", lines + lines,
        roz::LineBuffer::kPieceSize},
   };

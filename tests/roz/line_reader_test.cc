@@ -122,11 +122,12 @@ TEST(LineReader, ByteOrderMarks) {
 // Valid UTF-8 but for a character cut by the very end of the file: the file
 // is not UTF-8, so every line of it is Windows-1250.
 TEST(LineReader, CharacterCutAtTheEndMakesWindows1250) {
-  const std::string file = "Krak\xC3\xB3w\r\nx\xC5";
   for (const size_t piece : kPieceSizes) {
     SCOPED_TRACE(piece);
     EXPECT_EQ((Strings{"Krak\xC4\x82\xC5\x82w", "x\xC4\xB9"}),
-              BothWays(file, piece));
+              BothWays("Krak\xC3\xB3w\r\nx\xC5", piece));
+    // The only letter in the last line, which the end of the file completes.
+    EXPECT_EQ((Strings{"ab", "x\xC4\xB9"}), BothWays("ab\r\nx\xC5", piece));
   }
 }
 

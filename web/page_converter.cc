@@ -11,20 +11,19 @@
 #include <string>
 #include <string_view>
 
-#include "app/base/report.h"
 #include "common/byte_sink.h"
-#include "common/byte_source.h"
 #include "common/error.h"
-#include "convert/converter.h"
-#include "roz/line_reader.h"
-#include "srj/document.h"
+#include "common/want.h"
+#include "convert/file_run.h"
 
 // The worker's side of each call is a function it sets on the module
 // object (web/worker.js).
 
 // Copies up to SIZE bytes of the file from byte OFFSET on to DATA; how many
 // (0 at its end), or -1 when the browser could not read them. Where the
-// worker reads ahead, the module waits here for the bytes to come.
+// worker reads ahead, the module waits here for the bytes to come. The
+// conversion asks for the offset it needs next: after the last piece, or
+// earlier again when the encoding decision read ahead.
 EM_JS(double, page_read, (double offset, char* data, size_t size), {
   return Module.pageRead(offset, HEAPU8, data, size);
 });
@@ -51,30 +50,6 @@ EM_JS(void, page_keep, (const char* name, size_t size), {
 
 namespace web {
 namespace {
-
-void WriteLine(std::string_view text) { page_line(text.data(), text.size()); }
-
-// The file the worker holds, read a piece at a time from the browser.
-class PageSource : public common::ByteSource {
- public:
-  size_t Read(char* data, size_t size) override {
-    const double read = page_read(static_cast<double>(offset_), data, size);
-    if (read < 0) {
-      common::ThrowReadError();
-    }
-    const auto count = static_cast<size_t>(read);
-    offset_ += count;
-    return count;
-  }
-
-  bool Seek(uint64_t offset) override {
-    offset_ = offset;
-    return true;
-  }
-
- private:
-  uint64_t offset_ = 0;
-};
 
 // The output, handed to the worker in pieces of about kPiece bytes: the
 // worker makes each a blob, and a blob costs the browser much more than
@@ -121,67 +96,63 @@ class PageSink : public common::ByteSink {
   std::string& pending_;
 };
 
-// The reading line, the conversion and the saving line of one file, as the
-// program has them; the output is kept only after all of it.
-void ConvertFile(const std::string& name) {
-  WriteLine("wczytywanie pliku roz: " + name);
-  roz::LineReader SL(std::make_unique<PageSource>());
-  const std::string output_name = srj::OutputName(name);
-  PageSink output;
-  convert::Converter converter;
-  converter.document().StreamTo(&output);
-  converter.ConvertLines(SL);
-  SL.Close();
-  WriteLine("zapisywanie pliku srj: " + output_name);
-  if (page_earlier(output_name.data(), output_name.size()) ==
-      static_cast<int>(Earlier::kOtherInput)) {
-    // strerror(EEXIST), as the program on Linux shows it.
-    common::ThrowCreateError(output_name, "File exists");
+// The page's side of a file's run: the file the worker holds, the output
+// kept by the worker, the lines shown.
+class PageFile : public convert::FileHost {
+ public:
+  void WriteLine(std::string_view line) override {
+    page_line(line.data(), line.size());
   }
-  converter.document().Flush();
-  output.Pass();
-  page_keep(output_name.data(), output_name.size());
-}
+  bool OpenInput() override { return true; }
+  common::ByteSink& CreateOutput(const std::string&) override {
+    output_ = std::make_unique<PageSink>();
+    return *output_;
+  }
+  bool WrittenBefore(const std::string& output_name) override {
+    name_ = output_name;
+    return page_earlier(output_name.data(), output_name.size()) ==
+           static_cast<int>(Earlier::kOtherInput);
+  }
+  // strerror(EEXIST), as the program on Linux shows it.
+  std::string ExistsText() override { return "File exists"; }
+  void Commit() override {
+    output_->Pass();
+    page_keep(name_.data(), name_.size());
+  }
 
-// The report of an error, as the program's application base writes it.
-void ShowException(const std::exception& error) {
-  std::string_view kind = common::kOptionError;
-  std::string_view message = error.what();
-  int64_t input_line = 0;
-  if (const auto* app_error = dynamic_cast<const common::AppError*>(&error)) {
-    kind = app_error->kind();
-    input_line = app_error->input_line();
-  } else if (dynamic_cast<const std::bad_alloc*>(&error) != nullptr) {
-    kind = "EOutOfMemory";
-    message = "Out of memory";
-  }
-  WriteLine(app::base::ComposeReport(kind, message));
-  if (input_line > 0) {
-    WriteLine(app::base::InputLineNote(input_line));
-  }
-}
+ private:
+  std::unique_ptr<PageSink> output_;
+  std::string name_;
+};
 
 }  // namespace
 
 bool ConvertReporting(const std::string& name) {
-  try {
-    ConvertFile(name);
-  } catch (const std::exception& error) {
-    ShowException(error);
-    return false;
+  PageFile file;
+  convert::FileRun run(file, name);
+  for (common::Want want = run.Start(); !want.done();) {
+    size_t room = 0;
+    char* const data = run.Buffer(&room);
+    const double read = page_read(static_cast<double>(want.offset), data, room);
+    if (read < 0) {
+      try {
+        common::ThrowReadError();
+      } catch (const common::AppError& error) {
+        run.Fail(error);
+      }
+      return false;
+    }
+    const auto size = static_cast<size_t>(read);
+    want = size == 0 ? run.End() : run.Filled(size);
   }
-  return true;
+  return run.converted();
 }
 
 std::string SummaryLine(int converted, int count) {
-  if (converted == count) {
-    return "wykonano";
-  }
-  if (count == 1) {
+  if (converted != count && count == 1) {
     return "";
   }
-  return "przekonwertowano " + std::to_string(converted) + " z " +
-         std::to_string(count) + " plikow";
+  return convert::SummaryLine(converted, count);
 }
 
 }  // namespace web

@@ -9,7 +9,9 @@
 #include <string_view>
 
 #include "convert/train.h"
+#include "roz/tokenizer.h"
 #include "srj/document.h"
+#include "tests/convert/train_line.h"
 
 namespace convert {
 namespace {
@@ -337,6 +339,45 @@ TEST_F(TrainBlockTest, BlocksFollowEachOther) {
                 "pociag\t2\tkolor=0,0,0\trozlicz=0\tprior=0\r\n"
                 "Posterunek\t\t\r\n\r\n",
             SRJ_.text());
+}
+
+// Every column long and every condition that adds a property met: the
+// block must stay in the room the writer asked for, which a build with
+// assertions checks piece by piece. A value written and left out of that
+// room is longer here than the room the keys have besides.
+TEST_F(TrainBlockTest, LongValuesStayInTheRoomAskedFor) {
+  const std::string value = "9" + std::string(3000, 'x');
+  TrainLine columns;
+  for (size_t i = 0; i < kTrainColumns; ++i) {
+    columns.Set(i, value);
+  }
+  columns.Set(1, "1");                 // BSZL: "wypdokm"
+  columns.Set(11, "-2147483648");      // HIER
+  columns.Set(26, "-" + value);        // AZN: "autozn"
+  columns.Set(28, "16777215");         // KOLOR
+  columns.Set(29, value + "km");       // RODZAJ: a carrier
+  columns.Set(38, "0");                // TABELA: "wwrj"
+  columns.Set(39, "0");                // SEPE: "wswdr"
+  columns.Set(42, value + "dodatkowy");  // TYPPOC: "dod"
+  columns.Set(46, "1");                // ROZL
+  const std::string text = columns.Text();
+  const std::string line = text + std::string(64, '\0');
+  roz::TokenList tokens;
+  tokens.Tokenize(std::string_view(line).substr(0, text.size()));
+  TPociagROZ train;
+  ReadTrain(tokens, train);
+
+  const std::string block = Block(train, value);
+  // Every value but the carrier's name: 23 on the train line, 4 on the
+  // from-station's, 7 on the post's (its name among them), 3 on the
+  // to-station's.
+  size_t values = 0;
+  for (size_t at = block.find(value); at != std::string::npos;
+       at = block.find(value, at + value.size())) {
+    ++values;
+  }
+  EXPECT_EQ(37u, values);
+  EXPECT_NE(std::string::npos, block.find("\tprzewoznik=Koleje Mazowieckie"));
 }
 
 }  // namespace

@@ -3,11 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "common/byte_sink.h"
 #include "convert/train.h"
 #include "roz/tokenizer.h"
 #include "srj/document.h"
@@ -378,6 +381,42 @@ TEST_F(TrainBlockTest, LongValuesStayInTheRoomAskedFor) {
   }
   EXPECT_EQ(37u, values);
   EXPECT_NE(std::string::npos, block.find("\tprzewoznik=Koleje Mazowieckie"));
+}
+
+// A document that streams hands its text on in pieces as train blocks are
+// written: with 4 MB of records it never holds more than 2 MiB, and the
+// sink gets every byte, in order, in more than two writes.
+TEST(TrainBlockStreamTest, FourMegabytesPassInPieces) {
+  struct Sink : common::ByteSink {
+    void Write(std::string_view bytes) override {
+      text.append(bytes);
+      ++writes;
+    }
+    std::string text;
+    size_t writes = 0;
+  } sink;
+  srj::Document streamed;
+  streamed.StreamTo(&sink);
+  srj::Document whole;
+  const TPociagROZ train = FullTrain();
+  size_t most_held = 0;
+  size_t written = 0;
+  // A header line, then records only.
+  streamed.AppendLine({"[posterunek]", "\tpost=Posterunek"});
+  whole.AppendLine({"[posterunek]", "\tpost=Posterunek"});
+  while (written < 4'000'000) {
+    const size_t before = whole.text().size();
+    WriteTrainBlock(train, "Posterunek", streamed);
+    WriteTrainBlock(train, "Posterunek", whole);
+    most_held = std::max(most_held, streamed.text().size());
+    written += whole.text().size() - before;
+  }
+  streamed.Flush();
+  EXPECT_LE(most_held, size_t{2} << 20);
+  EXPECT_GT(sink.writes, 2u);
+  EXPECT_EQ(whole.text().size(), sink.text.size());
+  EXPECT_TRUE(whole.text() == sink.text);
+  EXPECT_EQ(whole.line_count(), streamed.line_count());
 }
 
 }  // namespace

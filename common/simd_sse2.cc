@@ -23,7 +23,8 @@ unsigned Mask(__m128i v) { return static_cast<unsigned>(_mm_movemask_epi8(v)); }
 // Passes over the ASCII from \a i on, 32 bytes at a time; returns where the
 // first pair of blocks that holds a byte of 0x80 or above starts.
 size_t SkipAscii(const unsigned char* s, size_t i, size_t size) {
-  while (i + 32 <= size && Mask(_mm_or_si128(Load(s + i), Load(s + i + 16))) == 0)
+  while (i + 32 <= size &&
+         Mask(_mm_or_si128(Load(s + i), Load(s + i + 16))) == 0)
     i += 32;
   return i;
 }

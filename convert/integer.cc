@@ -86,8 +86,8 @@ uint32_t ReadBase(std::string_view text, size_t& i) {
 
 // The digits from \a i to the end in \a base, at least one, as a number
 // of at most \a limit; false when they are not.
-bool ReadDigits(std::string_view text, size_t i, uint32_t base,
-                uint64_t limit, uint64_t& magnitude) {
+bool ReadDigits(std::string_view text, size_t i, uint32_t base, uint64_t limit,
+                uint64_t& magnitude) {
   const size_t n = text.size();
   if (i == n) {
     return false;

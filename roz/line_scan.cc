@@ -1,7 +1,6 @@
 // roz/line_scan.cc
 #include "roz/line_scan.h"
 
-
 namespace roz {
 
 namespace {

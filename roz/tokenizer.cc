@@ -196,7 +196,8 @@ void TokenList::Tokenize(std::string_view line, size_t limit) {
       first);
   return;
 #endif
-  size_ = static_cast<size_t>(TokenizeBlocks(line, first, first + most) - first);
+  size_ =
+      static_cast<size_t>(TokenizeBlocks(line, first, first + most) - first);
 }
 
 void TokenList::ThrowIndexError(size_t index) {

@@ -55,8 +55,8 @@ inline char* CopyText(char* out, std::string_view text) {
 // kept. The room for the whole property, and for what \a copy_value
 // writes past the value, is the caller's.
 template <typename CopyValue>
-inline char* PutProperty(char* out, std::string_view ANAZWA,
-                         size_t value_size, CopyValue copy_value) {
+inline char* PutProperty(char* out, std::string_view ANAZWA, size_t value_size,
+                         CopyValue copy_value) {
   const size_t n = ANAZWA.size();
   out[0] = '\t';
   std::memcpy(out + 1, ANAZWA.data(), n);

@@ -80,11 +80,11 @@ class RecordWriter {
   /// only leaves the end where it was, so that no branch asks.
   template <size_t N>
   void PARAM(const char (&ANAZWA)[N], PaddedText AWARTOSC) {
-    out_ = internal::PutProperty(
-        out_, std::string_view(ANAZWA, N - 1), AWARTOSC.size,
-        [AWARTOSC](char* to) {
-          internal::CopyPadded(to, AWARTOSC.data, AWARTOSC.size);
-        });
+    out_ = internal::PutProperty(out_, std::string_view(ANAZWA, N - 1),
+                                 AWARTOSC.size, [AWARTOSC](char* to) {
+                                   internal::CopyPadded(to, AWARTOSC.data,
+                                                        AWARTOSC.size);
+                                 });
     CheckRoom();
   }
 

@@ -354,15 +354,15 @@ TEST_F(TrainBlockTest, LongValuesStayInTheRoomAskedFor) {
   for (size_t i = 0; i < kTrainColumns; ++i) {
     columns.Set(i, value);
   }
-  columns.Set(1, "1");                 // BSZL: "wypdokm"
-  columns.Set(11, "-2147483648");      // HIER
-  columns.Set(26, "-" + value);        // AZN: "autozn"
-  columns.Set(28, "16777215");         // KOLOR
-  columns.Set(29, value + "km");       // RODZAJ: a carrier
-  columns.Set(38, "0");                // TABELA: "wwrj"
-  columns.Set(39, "0");                // SEPE: "wswdr"
+  columns.Set(1, "1");                   // BSZL: "wypdokm"
+  columns.Set(11, "-2147483648");        // HIER
+  columns.Set(26, "-" + value);          // AZN: "autozn"
+  columns.Set(28, "16777215");           // KOLOR
+  columns.Set(29, value + "km");         // RODZAJ: a carrier
+  columns.Set(38, "0");                  // TABELA: "wwrj"
+  columns.Set(39, "0");                  // SEPE: "wswdr"
   columns.Set(42, value + "dodatkowy");  // TYPPOC: "dod"
-  columns.Set(46, "1");                // ROZL
+  columns.Set(46, "1");                  // ROZL
   const std::string text = columns.Text();
   const std::string line = text + std::string(64, '\0');
   roz::TokenList tokens;

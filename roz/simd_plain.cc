@@ -5,6 +5,7 @@
 
 #include "roz/cp1250_forms.h"
 #include "roz/line_scan.h"
+#include "roz/token_blocks.h"
 #include "roz/tokenizer.h"
 
 namespace roz {
@@ -12,6 +13,10 @@ namespace roz {
 namespace internal {
 
 BlockMasks Classify(const char* p) { return ClassifyScalar(p); }
+
+Token* TokenizeBlocks(std::string_view line, Token* out, Token* const last) {
+  return TokenizeBlocksWith<ClassifyScalar>(line, out, last);
+}
 
 size_t Cp1250BlocksToUtf8(const unsigned char*, size_t, char*&) { return 0; }
 

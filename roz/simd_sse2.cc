@@ -11,6 +11,7 @@
 
 #include "roz/cp1250_forms.h"
 #include "roz/line_scan.h"
+#include "roz/token_blocks.h"
 #include "roz/tokenizer.h"
 
 namespace roz {
@@ -75,6 +76,10 @@ BlockMasks Classify(const char* p) {
     return ClassifyRare(p);
   }
   return BlockMasks{separators, 0};
+}
+
+Token* TokenizeBlocks(std::string_view line, Token* out, Token* const last) {
+  return TokenizeBlocksWith<Classify>(line, out, last);
 }
 
 size_t Cp1250BlocksToUtf8(const unsigned char* in, size_t size, char*& out) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/error.h"
+#include "roz/token_blocks.h"
 
 namespace roz {
 
@@ -40,7 +41,7 @@ BlockMasks ClassifyScalar(const char* p) {
 
 namespace {
 
-using Token = std::string_view;
+using internal::Token;
 
 // Appends token [b, e) of \a line at \a out.
 Token* PutToken(std::string_view line, size_t b, size_t e, Token* out) {
@@ -84,49 +85,23 @@ Token* TokenizeQuoted(std::string_view line, size_t b, Token* out,
   return out;
 }
 
-// The masks of the 64 bytes of \a line from \a block on; past the end of
-// the line, bytes that need no decision.
-[[gnu::always_inline]] inline internal::BlockMasks ClassifyBlock(
-    std::string_view line, size_t block) {
-  const size_t left = line.size() - block;
-  if (left >= 64) [[likely]] {
-    return internal::Classify(line.data() + block);
-  }
-  char tail[64];
-  std::memset(tail, 'A', sizeof tail);
-  std::memcpy(tail, line.data() + block, left);
-  return internal::Classify(tail);
+// Makes \a text \a size bytes long; what they hold is left to the caller.
+[[gnu::noinline]] void Grow(std::string& text, size_t size) {
+  text.resize(size);
 }
 
-// A block with separators only: every one ends a token, which is kept when
-// it is not empty. The token is written either way (the room has a block's
-// worth of tokens past the last), and \a b moves past the separator.
-// Returns the end of the tokens.
-[[gnu::always_inline]] inline Token* SplitAtSeparators(const char* data,
-                                                       size_t block,
-                                                       uint64_t separators,
-                                                       size_t& b, Token* out) {
-  for (uint64_t marks = separators; marks != 0; marks &= marks - 1) {
-    const size_t c = block + static_cast<size_t>(std::countr_zero(marks));
-    *out = std::string_view(data + b, c - b);
-    out += size_t{c > b};
-    b = c + 1;
-  }
-  return out;
-}
+}  // namespace
 
-// The rest of a line from a block that holds a quote or a NUL: the
-// separators before the first of them split as usual; a NUL ends the line
-// as a NUL-terminated text would, a quote hands the rest to the general
-// rules, on the line cut at its first NUL. Returns the end of the tokens.
+namespace internal {
+
 Token* FinishFromSpecial(std::string_view line, size_t block,
-                         internal::BlockMasks m, size_t b, Token* out,
-                         Token* const last) {
+                         uint64_t separators, uint64_t special, size_t b,
+                         Token* out, Token* const last) {
   const char* const data = line.data();
-  for (uint64_t marks = m.separators | m.special;; marks &= marks - 1) {
+  for (uint64_t marks = separators | special;; marks &= marks - 1) {
     const unsigned bit = static_cast<unsigned>(std::countr_zero(marks));
     const size_t c = block + bit;
-    if (((m.separators >> bit) & 1) != 0) {
+    if (((separators >> bit) & 1) != 0) {
       if (c > b) {
         *out++ = std::string_view(data + b, c - b);
         if (out == last) {
@@ -145,36 +120,7 @@ Token* FinishFromSpecial(std::string_view line, size_t block,
   }
 }
 
-// The tokens of \a line from \a out on, at most up to \a last, 64 bytes at
-// a time: each block becomes two bit masks (separators; quotes and NUL),
-// whose set bits are walked in order. Returns the end of the tokens.
-Token* TokenizeBlocks(std::string_view line, Token* out, Token* const last) {
-  const char* const data = line.data();
-  const size_t n = line.size();
-  size_t b = 0;  // where the current token starts
-  for (size_t block = 0; block < n; block += 64) {
-    const internal::BlockMasks m = ClassifyBlock(line, block);
-    if (m.special != 0) [[unlikely]] {
-      return FinishFromSpecial(line, block, m, b, out, last);
-    }
-    // The count of tokens kept is checked once for the block.
-    out = SplitAtSeparators(data, block, m.separators, b, out);
-    if (out >= last) {
-      return last;
-    }
-  }
-  if (n > b) {
-    *out++ = std::string_view(data + b, n - b);
-  }
-  return out;
-}
-
-// Makes \a text \a size bytes long; what they hold is left to the caller.
-[[gnu::noinline]] void Grow(std::string& text, size_t size) {
-  text.resize(size);
-}
-
-}  // namespace
+}  // namespace internal
 
 void TokenList::Tokenize(std::string_view line, size_t limit) {
   const size_t n = line.size();
@@ -196,8 +142,8 @@ void TokenList::Tokenize(std::string_view line, size_t limit) {
       first);
   return;
 #endif
-  size_ =
-      static_cast<size_t>(TokenizeBlocks(line, first, first + most) - first);
+  size_ = static_cast<size_t>(
+      internal::TokenizeBlocks(line, first, first + most) - first);
 }
 
 void TokenList::ThrowIndexError(size_t index) {

@@ -138,7 +138,7 @@ class RecordWriter {
   Document& SRJ_;
   char* begin_;
   char* out_;
-  char* room_end_;
+  [[maybe_unused]] char* room_end_;  // read by the check alone
   size_t lines_ = 0;
 };
 

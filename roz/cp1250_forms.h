@@ -63,13 +63,6 @@ constexpr std::array<Utf8Form, 256> MakeForms() {
 /// The UTF-8 form of every Windows-1250 byte.
 inline constexpr std::array<Utf8Form, 256> kForms = MakeForms();
 
-/// Converts \a in (of \a size bytes) from its start, 16 bytes at a time,
-/// where the build has vector instructions (none without them): writes at
-/// \a out, moves it to the end of what was written, and returns the bytes
-/// of \a in taken. \a out has room for 3 bytes per byte of \a in and 3
-/// more; every write stays within it.
-size_t Cp1250BlocksToUtf8(const unsigned char* in, size_t size, char*& out);
-
 }  // namespace roz::internal
 
 #endif  // ROZ_CP1250_FORMS_H_

@@ -2,8 +2,9 @@
 // without vector instructions and for the fuzzer that holds the two
 // against each other. Each routine is its byte-at-a-time version.
 #include <cstddef>
+#include <string_view>
 
-#include "roz/cp1250_forms.h"
+#include "roz/encoding.h"
 #include "roz/line_scan.h"
 #include "roz/token_blocks.h"
 #include "roz/tokenizer.h"
@@ -18,9 +19,11 @@ Token* TokenizeBlocks(std::string_view line, Token* out, Token* const last) {
   return TokenizeBlocksWith<ClassifyScalar>(line, out, last);
 }
 
-size_t Cp1250BlocksToUtf8(const unsigned char*, size_t, char*&) { return 0; }
-
 }  // namespace internal
+
+size_t Cp1250ToUtf8(std::string_view text, char* out) {
+  return Cp1250ToUtf8Scalar(text, out);
+}
 
 void BlanksToSpaces(char* text, size_t size) {
   BlanksToSpacesScalar(text, size);

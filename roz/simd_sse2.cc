@@ -8,13 +8,18 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <string_view>
 
 #include "roz/cp1250_forms.h"
+#include "roz/encoding.h"
 #include "roz/line_scan.h"
 #include "roz/token_blocks.h"
 #include "roz/tokenizer.h"
 
 namespace roz {
+
+using internal::kForms;
+using internal::Utf8Form;
 
 namespace internal {
 
@@ -82,13 +87,22 @@ Token* TokenizeBlocks(std::string_view line, Token* out, Token* const last) {
   return TokenizeBlocksWith<Classify>(line, out, last);
 }
 
-size_t Cp1250BlocksToUtf8(const unsigned char* in, size_t size, char*& out) {
+}  // namespace internal
+
+size_t Cp1250ToUtf8(std::string_view text, char* out) {
+  const auto* in = reinterpret_cast<const unsigned char*>(text.data());
+  const size_t size = text.size();
+  // Timetables are mostly ASCII, which goes 16 bytes (then a word) at a
+  // time: the ASCII bytes before a letter are copied with the whole block,
+  // the letter goes through the table. Every write stays within the room
+  // asked of the caller: a block is written only where a block of input is
+  // left.
+  char* p = out;
+  size_t i = 0;
   // Each step copies a block and moves on by its ASCII bytes, and by one
   // letter through the table when the block holds one; which of the two is
   // not asked by a branch. The letter is written in any case (after the
   // whole block: later bytes take its place).
-  char* p = out;
-  size_t i = 0;
   while (i + 16 <= size) {
     const __m128i block =
         _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
@@ -106,11 +120,28 @@ size_t Cp1250BlocksToUtf8(const unsigned char* in, size_t size, char*& out) {
     p += form.size & (0 - letter);
     i += letter;
   }
-  out = p;
-  return i;
+  // SSE2 is only found on processors that store the low byte first.
+  constexpr uint64_t kHighBits = 0x8080808080808080ULL;
+  while (i + 8 <= size) {
+    uint64_t word;
+    std::memcpy(&word, in + i, 8);
+    std::memcpy(p, &word, 8);
+    const uint64_t high = word & kHighBits;
+    if (high == 0) {
+      p += 8;
+      i += 8;
+      continue;
+    }
+    const size_t ascii = static_cast<size_t>(std::countr_zero(high)) / 8;
+    p += ascii;
+    i += ascii;
+    const Utf8Form& form = kForms[in[i++]];
+    std::memcpy(p, form.bytes, 4);
+    p += form.size;
+  }
+  const std::string_view rest(text.data() + i, size - i);
+  return static_cast<size_t>(p - out) + Cp1250ToUtf8Scalar(rest, p);
 }
-
-}  // namespace internal
 
 void BlanksToSpaces(char* text, size_t size) {
   const __m128i underscore = _mm_set1_epi8('_');

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace roz::internal {
 
@@ -62,6 +63,17 @@ constexpr std::array<Utf8Form, 256> MakeForms() {
 
 /// The UTF-8 form of every Windows-1250 byte.
 inline constexpr std::array<Utf8Form, 256> kForms = MakeForms();
+
+/// Writes the UTF-8 form of the \a size bytes at \a in at \a out, a byte at
+/// a time, 4 bytes copied for each; returns the end of the forms.
+inline char* PutForms(const unsigned char* in, size_t size, char* out) {
+  for (size_t i = 0; i < size; ++i) {
+    const Utf8Form& form = kForms[in[i]];
+    std::memcpy(out, form.bytes, 4);
+    out += form.size;
+  }
+  return out;
+}
 
 }  // namespace roz::internal
 

@@ -139,8 +139,7 @@ size_t Cp1250ToUtf8(std::string_view text, char* out) {
     std::memcpy(p, form.bytes, 4);
     p += form.size;
   }
-  const std::string_view rest(text.data() + i, size - i);
-  return static_cast<size_t>(p - out) + Cp1250ToUtf8Scalar(rest, p);
+  return static_cast<size_t>(internal::PutForms(in + i, size - i, p) - out);
 }
 
 void BlanksToSpaces(char* text, size_t size) {

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "common/byte_sink.h"
+#include "files/kept_rights.h"
 
 namespace files {
 
@@ -54,6 +55,13 @@ class AtomicFile : public common::ByteSink {
   AtomicFile(const AtomicFile&) = delete;
   AtomicFile& operator=(const AtomicFile&) = delete;
   ~AtomicFile() override;
+
+  /// Makes a new output (no file at the target when Commit looks) no more
+  /// readable than the file converted, of rights \a input: a class of users
+  /// gets read only where every member could read the input
+  /// (files/kept_rights.h). Without it, a new output is made as any new
+  /// file. On Windows nothing: a new file takes its folder's permissions.
+  void LimitReadersTo(const FileRights& input);
 
   /// Appends \a data. After a failure nothing more is written; the failure
   /// is raised by Commit.

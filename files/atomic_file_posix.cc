@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -261,6 +262,9 @@ struct AtomicFile::Impl {
   // A named file made to replace an output has that output's protections
   // from the start; should the output be gone at the end, it is private.
   bool protected_early = false;
+  // The rights of the file converted, which a new output takes its readers
+  // from.
+  std::optional<FileRights> input;
   bool in_place = false;  // the rename has put the file in the target's place
   int create_error = 0;   // errno of a failed creation
   bool write_failed = false;
@@ -311,6 +315,10 @@ void AtomicFile::Impl::Start(Temporary temporary) {
 
 AtomicFile::~AtomicFile() = default;
 
+void AtomicFile::LimitReadersTo(const FileRights& input) {
+  impl_->input = input;
+}
+
 void AtomicFile::Write(std::string_view data) {
   if (impl_->create_error != 0 || impl_->write_failed)
     return;
@@ -337,6 +345,8 @@ void AtomicFile::Commit() {
   int error = CheckReplaceable(directory, name, &existing);
   if (error == 0 && existing.exists) {
     error = PassOnProtections(directory, name, existing.status, temp.fd());
+  } else if (error == 0 && impl.input) {
+    error = GiveNewOutputRights(directory, *impl.input, temp.fd());
   } else if (error == 0 && impl.protected_early) {
     error = KeepPrivate(temp.fd());
   }

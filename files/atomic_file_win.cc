@@ -398,6 +398,9 @@ void AtomicFile::Commit() {
 
 bool AtomicFile::InPlace() const { return impl_->committed; }
 
+// A new file takes its folder's permissions, as any program's does.
+void AtomicFile::LimitReadersTo(const FileRights& /*input*/) {}
+
 void RemoveTemporaryFiles() {
   LiveLock lock;
   for (LiveFile* live : LiveFiles()) {

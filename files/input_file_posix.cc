@@ -1,5 +1,7 @@
 // files/input_file_posix.cc: reading a file in pieces on POSIX systems.
 #include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -8,6 +10,7 @@
 #include <string>
 
 #include "common/error.h"
+#include "files/access_list_posix.h"
 #include "files/folder.h"
 #include "files/input_file.h"
 
@@ -46,6 +49,22 @@ size_t InputFile::Read(char* data, size_t size) {
     if (errno != EINTR)
       common::ThrowReadError();
   }
+}
+
+std::optional<FileRights> InputFile::Rights() const {
+  struct stat st;
+  if (fstat(impl_->fd, &st) != 0)
+    return FileRights{kNoId, kNoId, ListOfMode(0)};
+  FileRights rights{st.st_uid, st.st_gid, ListOfMode(st.st_mode)};
+  char raw[4096];  // a list of 500 entries; the kernel allows fewer
+  const ssize_t n = fgetxattr(impl_->fd, "system.posix_acl_access", raw,
+                              sizeof raw);
+  if (n < 0 && (errno == ENODATA || errno == ENOTSUP))
+    return rights;
+  if (n < 0 ||
+      !ParseAccessList(std::string(raw, static_cast<size_t>(n)), &rights.list))
+    rights.list = ListOfMode(st.st_mode & 0700);
+  return rights;
 }
 
 bool InputFile::Seek(uint64_t offset) {

@@ -49,6 +49,8 @@ size_t InputFile::Read(char* data, size_t size) {
   return got;
 }
 
+std::optional<FileRights> InputFile::Rights() const { return std::nullopt; }
+
 bool InputFile::Seek(uint64_t offset) {
   if (GetFileType(impl_->file) != FILE_TYPE_DISK) {
     return false;

@@ -10,6 +10,8 @@
 
 #ifndef _WIN32
 #include <sys/stat.h>
+
+#include "files/kept_rights.h"
 #endif
 
 namespace files {
@@ -95,11 +97,14 @@ SystemError CheckReplaceable(int directory, const std::string& name,
 /// system.posix_acl_access attribute, last, since it sets the group bits as
 /// its mask; then its user.* attributes (in place of any the temporary file
 /// has) and its security.selinux label. A new file that could not get the
-/// old owner or group gets the narrowed bits and ACL of
-/// files/access_list_posix.h: the group it has gets what others had, and
-/// the old owner gets an ACL entry with its old rights where the file
-/// system keeps ACLs (elsewhere it loses its access). Root, and the owner
-/// of a file of its own group, keep both ids. Nothing else passes on:
+/// old owner or group gets files/kept_rights.h's KeptRights, so that nobody
+/// may do with it what they could not do with the old one: the old group
+/// keeps its rights through an entry group:OLD, the group the file has gets
+/// no more than others and every group entry had, and the old owner keeps
+/// its rights through user:OLD, where the file system keeps ACLs; elsewhere
+/// the group and others get what all the classes they take in had (the old
+/// owner then loses its access). Root, and the owner of a file of its own
+/// group, keep both ids. Nothing else passes on:
 /// trusted.* and the rest of security.* belong to the file they were made
 /// for. The old file is not opened for reading (its attributes are read
 /// through /proc/self/fd, or where /proc is missing through a read-only
@@ -111,6 +116,16 @@ SystemError CheckReplaceable(int directory, const std::string& name,
 /// other attribute that cannot be set is passed over.
 SystemError PassOnProtections(int directory, const std::string& name,
                               const struct stat& existing, int fd);
+
+/// Gives the file open at \a fd, a new output in \a directory, the rights
+/// of files/kept_rights.h's NewOutputRights for the converted file of
+/// rights \a input: what any new file gets there (the folder's default
+/// ACL, else 0666 less the umask), less read for every class of users of
+/// which not every member could read the input. Returns 0, or the errno of
+/// a failed look, fchmod or access ACL (EINVAL for a default ACL in a form
+/// not known).
+SystemError GiveNewOutputRights(int directory, const FileRights& input,
+                                int fd);
 
 #endif
 

@@ -13,6 +13,7 @@
 
 #include "files/access_list_posix.h"
 #include "files/descriptor_posix.h"
+#include "files/kept_rights.h"
 #include "files/output_place_posix.h"
 #include "files/replace_target.h"
 #include "files/save_calls_posix.h"
@@ -21,6 +22,7 @@ namespace files {
 namespace {
 
 constexpr char kAccessList[] = "system.posix_acl_access";
+constexpr char kDefaultList[] = "system.posix_acl_default";
 constexpr char kLabel[] = "security.selinux";
 
 bool IsUserAttribute(std::string_view key) {
@@ -171,25 +173,36 @@ SystemError PassOnProtections(int directory, const std::string& name,
   if (list_error != 0 && !NoAccessList(list_error))
     return list_error;
   const bool had_list = list_error == 0;
-  if (!had_list)
-    access_list.clear();
-  // The old owner keeps its access through an entry of its own.
-  const bool give_list = had_list || !owner_kept;
-  if (give_list && (!owner_kept || !group_kept) &&
-      !NarrowAccessList(access_list, existing, owner_kept, group_kept,
-                        &access_list))
+  FileRights old_rights{existing.st_uid, existing.st_gid,
+                        ListOfMode(existing.st_mode)};
+  if (had_list && !ParseAccessList(access_list, &old_rights.list))
     return EINVAL;
+  // A list is set where the old file had one, and where the new file keeps
+  // in one what the owner or group it lost had.
+  const bool give_list = had_list || !owner_kept || !group_kept;
+  const AccessList with_lists =
+      KeptRights(old_rights, {owner_kept, group_kept, true});
+  // The bits go first, and stand alone where the file system keeps no
+  // lists.
+  const AccessList bits =
+      had_list ? with_lists
+               : KeptRights(old_rights, {owner_kept, group_kept, false});
   if (!give_list && calls.Fremovexattr(fd, kAccessList) != 0 &&
       !NoAccessList(errno))
     return errno;
-  if (calls.Fchmod(fd, NarrowMode(existing, owner_kept, group_kept)) != 0)
+  mode_t set_ids = existing.st_mode & 07000;
+  if (!owner_kept)
+    set_ids &= ~static_cast<mode_t>(S_ISUID);
+  if (!group_kept)
+    set_ids &= ~static_cast<mode_t>(S_ISGID);
+  if (calls.Fchmod(fd, set_ids | ModeOfList(bits)) != 0)
     return errno;
-  // Where the file system keeps no ACLs, the old owner loses its access.
-  if (give_list &&
-      calls.Fsetxattr(fd, kAccessList, access_list.data(), access_list.size(),
-                      0) != 0 &&
-      (had_list || !NoAccessList(errno)))
-    return errno;
+  if (give_list) {
+    const std::string raw = FormatAccessList(with_lists);
+    if (calls.Fsetxattr(fd, kAccessList, raw.data(), raw.size(), 0) != 0 &&
+        (had_list || !NoAccessList(errno)))
+      return errno;
+  }
   RemoveUserAttributes(fd);
   for (const std::string& key : old.Names()) {
     std::string value;
@@ -198,6 +211,53 @@ SystemError PassOnProtections(int directory, const std::string& name,
       static_cast<void>(
           calls.Fsetxattr(fd, key.c_str(), value.data(), value.size(), 0));
     }
+  }
+  return 0;
+}
+
+SystemError GiveNewOutputRights(int directory, const FileRights& input,
+                                int fd) {
+  SaveCallTable& calls = SaveCalls();
+  struct stat now;
+  if (fstat(fd, &now) != 0)
+    return errno;
+  // The folder may be open for passing through only (O_PATH): then its
+  // attribute is read through /proc.
+  std::string raw;
+  int error = ReadGrowing(
+      [&](char* data, size_t size) {
+        return fgetxattr(directory, kDefaultList, data, size);
+      },
+      &raw);
+  if (error == EBADF) {
+    const std::string path = "/proc/self/fd/" + std::to_string(directory);
+    error = ReadGrowing(
+        [&](char* data, size_t size) {
+          return getxattr(path.c_str(), kDefaultList, data, size);
+        },
+        &raw);
+  }
+  AccessList folder_default;
+  if (error == 0 && !ParseAccessList(raw, &folder_default))
+    return EINVAL;
+  if (error != 0 && !NoAccessList(error))
+    return error;
+  // The umask can only be read by setting it; the program has one thread.
+  const mode_t mask = umask(0);
+  umask(mask);
+  const AccessList list = NewOutputRights(
+      input, FreshRights(folder_default, mask), geteuid(), now.st_gid);
+  // Beyond user::, group:: and other::, the bits cannot hold it.
+  const bool needs_list = list.size() > 3;
+  if (!needs_list && calls.Fremovexattr(fd, kAccessList) != 0 &&
+      !NoAccessList(errno))
+    return errno;
+  if (calls.Fchmod(fd, ModeOfList(list)) != 0)
+    return errno;
+  if (needs_list) {
+    raw = FormatAccessList(list);
+    if (calls.Fsetxattr(fd, kAccessList, raw.data(), raw.size(), 0) != 0)
+      return errno;
   }
   return 0;
 }

@@ -38,6 +38,22 @@ bool Contains(uint16_t rights, uint16_t part) { return (rights & part) == part; 
 
 bool Reads(uint16_t rights) { return (rights & kRead) != 0; }
 
+// The kernel asks a file's access list only where its group bits, the
+// mask, are not all clear; under a clear mask named users and groups fall
+// to others. A mask that lets nothing through becomes one of execute
+// alone, over a group class that has nothing.
+void KeepAsked(AccessList* list) {
+  for (AccessEntry& mask : *list) {
+    if (mask.tag != kMaskEntry || mask.rights != 0)
+      continue;
+    for (AccessEntry& e : *list) {
+      if (InGroupClass(e))
+        e.rights = 0;
+    }
+    mask.rights = kExecute;
+  }
+}
+
 void Sort(AccessList* list) {
   std::sort(list->begin(), list->end(),
             [](const AccessEntry& a, const AccessEntry& b) {
@@ -125,6 +141,7 @@ AccessList KeptRights(const FileRights& old, Kept kept) {
       limited |= e.rights;
   }
   list.push_back({kMaskEntry, limited, kNoId});
+  KeepAsked(&list);
   Sort(&list);
   return list;
 }
@@ -230,6 +247,7 @@ AccessList NewOutputRights(const FileRights& input, const AccessList& fresh,
     if (e.tag == kMaskEntry && !group_class_reads)
       e.rights &= static_cast<uint16_t>(~kRead);
   }
+  KeepAsked(&list);
   return list;
 }
 

@@ -33,7 +33,9 @@ constexpr uint32_t kAnyone = 4999;
 // \a user in \a groups on a file of owner \a owner, group \a group and
 // access list \a list: the owner class, a named user, then the group class
 // (one matching entry must hold the whole request, and the mask too), and
-// only a user in none of its groups falls to other.
+// only a user in none of its groups falls to other. The list is asked only
+// where the group bits (the mask) are not all clear; else, as for bits
+// alone, the owner, the owning group, then other.
 bool Grants(const AccessList& list, uint32_t owner, uint32_t group,
             uint32_t user, const std::set<uint32_t>& groups,
             uint16_t request) {
@@ -41,21 +43,31 @@ bool Grants(const AccessList& list, uint32_t owner, uint32_t group,
     return (rights & request) == request;
   };
   uint16_t mask = 7;
+  uint16_t group_bits = 0;
+  bool has_mask = false;
   for (const AccessEntry& e : list) {
-    if (e.tag == kMaskEntry)
+    if (e.tag == kMaskEntry) {
       mask = e.rights;
+      has_mask = true;
+    }
+    if (e.tag == kGroupEntry && !has_mask)
+      group_bits = e.rights;
   }
+  if (has_mask)
+    group_bits = mask;
   for (const AccessEntry& e : list) {
     if (e.tag == kOwnerEntry && user == owner)
       return holds(e.rights);
   }
+  const bool asked = group_bits != 0;
   for (const AccessEntry& e : list) {
-    if (e.tag == kUserEntry && e.id == user)
+    if (asked && e.tag == kUserEntry && e.id == user)
       return holds(e.rights & mask);
   }
   bool in_class = false;
   for (const AccessEntry& e : list) {
-    const bool group_entry = e.tag == kGroupEntry || e.tag == kNamedGroupEntry;
+    const bool group_entry = e.tag == kGroupEntry ||
+                             (asked && e.tag == kNamedGroupEntry);
     if (group_entry &&
         groups.count(e.tag == kGroupEntry ? group : e.id) != 0) {
       in_class = true;
@@ -227,8 +239,10 @@ TEST(KeptRights, Constructions) {
       // group gets no more than others and the old group had.
       {"u::rw-,g::---,o::rw-", false, false, true,
        "u::rw-,u:4001:rw-,g::---,g:5001:---,m::rw-,o::rw-"},
+      // A clear mask would have the kernel pass over the list: the old
+      // group's members would fall to others.
       {"u::rw-,g::---,o::rw-", true, false, true,
-       "u::rw-,g::---,g:5001:---,m::---,o::rw-"},
+       "u::rw-,g::---,g:5001:---,m::--x,o::rw-"},
       {"u::rw-,g::rw-,m::r--,o::-w-", false, false, true,
        "u::rw-,u:4001:rw-,g::---,g:5001:r--,m::rw-,o::-w-"},
       // Named twice: the entry whose rights hold the other's stays; of two
@@ -266,10 +280,8 @@ void CheckNoNewReaders(const AccessList& input, uint32_t input_owner,
                ", group " + std::to_string(output_group) + ": " + Text(fresh) +
                " -> " + Text(out));
   ASSERT_EQ(fresh.size(), out.size());
-  for (size_t i = 0; i < out.size(); ++i) {
-    EXPECT_EQ(fresh[i].rights & 3, out[i].rights & 3);
+  for (size_t i = 0; i < out.size(); ++i)
     EXPECT_EQ(fresh[i].id, out[i].id);
-  }
   std::set<uint32_t> users = Named(input, kUserEntry);
   for (uint32_t user : Named(fresh, kUserEntry))
     users.insert(user);
@@ -289,6 +301,12 @@ void CheckNoNewReaders(const AccessList& input, uint32_t input_owner,
                       << " groups reads the output, not the input";
         return;
       }
+      // Writing as any new file there, no more.
+      for (const uint16_t request : {kWrite, kExecute}) {
+        EXPECT_TRUE(!Grants(out, kSaver, output_group, user, groups,
+                            request) ||
+                    Grants(fresh, kSaver, output_group, user, groups, request));
+      }
     }
   }
 }
@@ -300,7 +318,9 @@ TEST(NewOutputRights, NobodyReadsWhoCouldNotReadTheInput) {
       FreshRights(List("u::rwx,u:4005:rwx,g::r-x,g:6000:rw-,m::rwx,o::r-x"),
                   022),
       FreshRights(List("u::rwx,u:4001:r--,g::---,g:4100:r--,m::rwx,o::---"),
-                  022)};
+                  022),
+      // A mask that lets only reading through: clear once reading goes.
+      FreshRights(List("u::rwx,u:4005:rw-,g::rw-,m::r--,o::r--"), 0)};
   for (uint32_t mode = 0; mode < 512; ++mode) {
     for (const AccessList& fresh : fresh_lists) {
       for (const uint32_t owner : {kSaver, kOwner}) {

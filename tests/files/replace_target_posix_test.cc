@@ -288,8 +288,9 @@ TEST_F(ReplaceTargetTest, CheckReplaceable) {
 
 // fchown with owner and group, then the group alone, then nothing; the mode
 // after, so that set-id bits survive the change of owner. Without the old
-// group, the group gets what others had; without the old owner, the owner
-// keeps its rights through an ACL entry.
+// group, its members keep their rights through an entry of their own and
+// the group the file has gets no more than others had; without the old
+// owner, the owner keeps its rights through an ACL entry.
 TEST_F(ReplaceTargetTest, OwnerGroupAndModePassOn) {
   if (geteuid() != 0) {
     GTEST_SKIP() << "giving files to other users needs root";
@@ -310,10 +311,10 @@ TEST_F(ReplaceTargetTest, OwnerGroupAndModePassOn) {
                           [&] { return PassedOn("root_shared.srj"); }));
   // Without it, the file keeps nobody's own owner and group.
   EXPECT_EQ(
-      "65534:65534 0660 u::rw-,u:0:rw-,g::---,m::rw-,o::---",
+      "65534:65534 0660 u::rw-,u:0:rw-,g::---,g:4242:rw-,m::rw-,o::---",
       tests::AsUser(kNobody, {}, [&] { return PassedOn("root_shared.srj"); }));
   EXPECT_EQ(
-      "65534:65534 0660 u::rw-,u:0:rw-,g::---,m::rw-,o::---",
+      "65534:65534 0660 u::rw-,u:0:rw-,g::---,g:0:---,m::rw-,o::---",
       tests::AsUser(kNobody, {}, [&] { return PassedOn("root_private.srj"); }));
 }
 

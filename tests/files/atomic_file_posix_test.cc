@@ -19,6 +19,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -400,6 +401,8 @@ class SaveStepTest : public FileSystemTest {
                    const std::string& name = "plan.srj") {
     return ErrorOf([&] {
       AtomicFile file(Path(name), temporary);
+      if (input_)
+        file.LimitReadersTo(*input_);
       file.Write("new\r\n");
       meanwhile();
       file.Commit();
@@ -415,6 +418,7 @@ class SaveStepTest : public FileSystemTest {
   }
 
   FaultyCalls calls_;
+  std::optional<FileRights> input_;  // the rights of a file converted
 };
 
 const Temporary kKinds[] = {Temporary::kSelfRemoving, Temporary::kNamed};
@@ -536,6 +540,13 @@ TEST_F(SaveStepTest, OutputChangedDuringTheRun) {
     EXPECT_EQ("no error",
               Save(temporary, [&] { unlink(Path("plan.srj").c_str()); }));
     EXPECT_EQ(temporary == Temporary::kNamed ? 0600u : 0644u, Mode("plan.srj"));
+    // Or, given the input's rights, read as the input is, whatever the
+    // temporary file.
+    input_ = FileRights{geteuid(), getegid(), ListOfMode(0640)};
+    EXPECT_EQ("no error",
+              Save(temporary, [&] { unlink(Path("plan.srj").c_str()); }));
+    EXPECT_EQ(0640u, Mode("plan.srj"));
+    input_.reset();
     // Appeared: its protections.
     ASSERT_EQ(0, unlink(Path("plan.srj").c_str()));
     EXPECT_EQ("no error", Save(temporary, [&] {

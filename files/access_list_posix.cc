@@ -2,7 +2,10 @@
 // kernel's form.
 #include "files/access_list_posix.h"
 
+#include <sys/xattr.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -62,6 +65,34 @@ std::string FormatAccessList(AccessList list) {
     Put(e.id, 4, &raw);
   }
   return raw;
+}
+
+int ReadAccessList(int fd, const char* key, AccessList* list) {
+  const std::string proc = "/proc/self/fd/" + std::to_string(fd);
+  bool by_path = false;
+  std::string raw;
+  for (;;) {
+    auto get = [&](char* data, size_t size) {
+      return by_path ? getxattr(proc.c_str(), key, data, size)
+                     : fgetxattr(fd, key, data, size);
+    };
+    const ssize_t size = get(nullptr, 0);
+    if (size < 0 && errno == EBADF && !by_path) {
+      by_path = true;
+      continue;
+    }
+    if (size < 0)
+      return errno;
+    raw.resize(static_cast<size_t>(size));
+    const ssize_t n = get(raw.data(), raw.size());
+    if (n >= 0) {
+      raw.resize(static_cast<size_t>(n));
+      break;
+    }
+    if (errno != ERANGE)  // ERANGE: it grew in between
+      return errno;
+  }
+  return ParseAccessList(raw, list) ? 0 : EINVAL;
 }
 
 }  // namespace files

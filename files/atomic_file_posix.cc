@@ -17,6 +17,7 @@
 #include "common/error.h"
 #include "files/atomic_file.h"
 #include "files/folder.h"
+#include "files/new_output_posix.h"
 #include "files/output_place_posix.h"
 #include "files/replace_target.h"
 #include "files/save_calls_posix.h"

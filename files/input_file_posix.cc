@@ -1,7 +1,6 @@
 // files/input_file_posix.cc: reading a file in pieces on POSIX systems.
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -56,13 +55,11 @@ std::optional<FileRights> InputFile::Rights() const {
   if (fstat(impl_->fd, &st) != 0)
     return FileRights{kNoId, kNoId, ListOfMode(0)};
   FileRights rights{st.st_uid, st.st_gid, ListOfMode(st.st_mode)};
-  char raw[4096];  // a list of 500 entries; the kernel allows fewer
-  const ssize_t n = fgetxattr(impl_->fd, "system.posix_acl_access", raw,
-                              sizeof raw);
-  if (n < 0 && (errno == ENODATA || errno == ENOTSUP))
-    return rights;
-  if (n < 0 ||
-      !ParseAccessList(std::string(raw, static_cast<size_t>(n)), &rights.list))
+  const int error =
+      ReadAccessList(impl_->fd, "system.posix_acl_access", &rights.list);
+  if (error == ENODATA || error == ENOTSUP)
+    rights.list = ListOfMode(st.st_mode);
+  else if (error != 0)  // not known: its owner alone reads it
     rights.list = ListOfMode(st.st_mode & 0700);
   return rights;
 }

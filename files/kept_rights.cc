@@ -34,8 +34,6 @@ uint16_t MaskOf(const AccessList& list) {
   return RightsOf(list, kMaskEntry, kRead | kWrite | kExecute);
 }
 
-bool Contains(uint16_t rights, uint16_t part) { return (rights & part) == part; }
-
 bool Reads(uint16_t rights) { return (rights & kRead) != 0; }
 
 // The kernel asks a file's access list only where its group bits, the
@@ -121,7 +119,7 @@ AccessList KeptRights(const FileRights& old, Kept kept) {
     new_group &= e.rights;
     if (e.tag == kNamedGroupEntry && e.id != old.group) {
       list.push_back(e);
-    } else if (!old_group_named || Contains(e.rights, old_group)) {
+    } else if (!old_group_named || (e.rights & old_group) == old_group) {
       // group:: and group:OLD both match the old group's members: one
       // entry stays, the wider where one holds the other, never a union
       // that would grant at once what they could only ask for in parts.
@@ -151,9 +149,7 @@ AccessList FreshRights(const AccessList& folder_default, uint32_t umask) {
     return ListOfMode(0666 & ~umask);
   // The kernel's way: the default ACL, its owner, group class and other
   // entries limited by the mode asked for; the umask does not count.
-  const bool masked =
-      std::any_of(folder_default.begin(), folder_default.end(),
-                  [](const AccessEntry& e) { return e.tag == kMaskEntry; });
+  const bool masked = RightsOf(folder_default, kMaskEntry, 8) != 8;
   AccessList list = folder_default;
   for (AccessEntry& e : list) {
     if (e.tag == kOwnerEntry || e.tag == kOtherEntry ||
@@ -205,25 +201,26 @@ AccessList NewOutputRights(const FileRights& input, const AccessList& fresh,
     if (IsGroupEntry(e) && !in(group_of(e), output_groups))
       outsiders_read = outsiders_read && Reads(e.rights & mask);
   }
-  // Users with an entry of their own in the input fall into whatever class
-  // of the output their groups give them, unless the output names them.
+  // Users with an entry of their own in the input (user:: first) fall into
+  // whatever class of the output their groups give them, unless the output
+  // names them.
+  auto user_of = [&](const AccessEntry& e) {
+    return e.tag == kOwnerEntry ? input.owner : e.id;
+  };
+  auto entry_reads = [&](const AccessEntry& e) {
+    return Reads(e.tag == kOwnerEntry ? e.rights : e.rights & mask);
+  };
   bool named_read = true;
   for (const AccessEntry& e : input.list) {
-    if ((e.tag == kOwnerEntry || e.tag == kUserEntry) &&
-        !in(e.tag == kOwnerEntry ? input.owner : e.id, output_users) &&
-        (e.tag == kOwnerEntry ? input.owner : e.id) != saver)
-      named_read = named_read &&
-                   Reads(e.tag == kOwnerEntry ? e.rights : e.rights & mask);
+    if ((e.tag == kOwnerEntry || e.tag == kUserEntry) && user_of(e) != saver &&
+        !in(user_of(e), output_users))
+      named_read = named_read && entry_reads(e);
   }
   // What user \a user could read of the input, in whatever groups.
   auto user_reads = [&](uint32_t user) {
     for (const AccessEntry& e : input.list) {
-      if (e.tag == kOwnerEntry && input.owner == user)
-        return Reads(e.rights);
-    }
-    for (const AccessEntry& e : input.list) {
-      if (e.tag == kUserEntry && e.id == user)
-        return Reads(e.rights & mask);
+      if ((e.tag == kOwnerEntry || e.tag == kUserEntry) && user_of(e) == user)
+        return entry_reads(e);
     }
     return members_read(kNoId);
   };

@@ -10,8 +10,6 @@
 
 #ifndef _WIN32
 #include <sys/stat.h>
-
-#include "files/kept_rights.h"
 #endif
 
 namespace files {
@@ -116,16 +114,6 @@ SystemError CheckReplaceable(int directory, const std::string& name,
 /// other attribute that cannot be set is passed over.
 SystemError PassOnProtections(int directory, const std::string& name,
                               const struct stat& existing, int fd);
-
-/// Gives the file open at \a fd, a new output in \a directory, the rights
-/// of files/kept_rights.h's NewOutputRights for the converted file of
-/// rights \a input: what any new file gets there (the folder's default
-/// ACL, else 0666 less the umask), less read for every class of users of
-/// which not every member could read the input. Returns 0, or the errno of
-/// a failed look, fchmod or access ACL (EINVAL for a default ACL in a form
-/// not known).
-SystemError GiveNewOutputRights(int directory, const FileRights& input,
-                                int fd);
 
 #endif
 

@@ -22,7 +22,6 @@ namespace files {
 namespace {
 
 constexpr char kAccessList[] = "system.posix_acl_access";
-constexpr char kDefaultList[] = "system.posix_acl_default";
 constexpr char kLabel[] = "security.selinux";
 
 bool IsUserAttribute(std::string_view key) {
@@ -211,53 +210,6 @@ SystemError PassOnProtections(int directory, const std::string& name,
       static_cast<void>(
           calls.Fsetxattr(fd, key.c_str(), value.data(), value.size(), 0));
     }
-  }
-  return 0;
-}
-
-SystemError GiveNewOutputRights(int directory, const FileRights& input,
-                                int fd) {
-  SaveCallTable& calls = SaveCalls();
-  struct stat now;
-  if (fstat(fd, &now) != 0)
-    return errno;
-  // The folder may be open for passing through only (O_PATH): then its
-  // attribute is read through /proc.
-  std::string raw;
-  int error = ReadGrowing(
-      [&](char* data, size_t size) {
-        return fgetxattr(directory, kDefaultList, data, size);
-      },
-      &raw);
-  if (error == EBADF) {
-    const std::string path = "/proc/self/fd/" + std::to_string(directory);
-    error = ReadGrowing(
-        [&](char* data, size_t size) {
-          return getxattr(path.c_str(), kDefaultList, data, size);
-        },
-        &raw);
-  }
-  AccessList folder_default;
-  if (error == 0 && !ParseAccessList(raw, &folder_default))
-    return EINVAL;
-  if (error != 0 && !NoAccessList(error))
-    return error;
-  // The umask can only be read by setting it; the program has one thread.
-  const mode_t mask = umask(0);
-  umask(mask);
-  const AccessList list = NewOutputRights(
-      input, FreshRights(folder_default, mask), geteuid(), now.st_gid);
-  // Beyond user::, group:: and other::, the bits cannot hold it.
-  const bool needs_list = list.size() > 3;
-  if (!needs_list && calls.Fremovexattr(fd, kAccessList) != 0 &&
-      !NoAccessList(errno))
-    return errno;
-  if (calls.Fchmod(fd, ModeOfList(list)) != 0)
-    return errno;
-  if (needs_list) {
-    raw = FormatAccessList(list);
-    if (calls.Fsetxattr(fd, kAccessList, raw.data(), raw.size(), 0) != 0)
-      return errno;
   }
   return 0;
 }

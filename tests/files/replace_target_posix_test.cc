@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "files/new_output_posix.h"
 #include "files/output_place_posix.h"
 #include "files/replace_target.h"
 #include "tests/acl_text.h"

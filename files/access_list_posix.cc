@@ -47,8 +47,7 @@ bool ParseAccessList(const std::string& raw, AccessList* list) {
                      Get(raw, at + 4, 4)});
   }
   return Count(*list, kOwnerEntry) == 1 && Count(*list, kGroupEntry) == 1 &&
-         Count(*list, kOtherEntry) == 1 &&
-         Count(*list, kMaskEntry) <= 1 &&
+         Count(*list, kOtherEntry) == 1 && Count(*list, kMaskEntry) <= 1 &&
          (Count(*list, kMaskEntry) == 1 || !NamesAnyone(*list));
 }
 

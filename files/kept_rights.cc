@@ -68,7 +68,8 @@ AccessList ListOfMode(uint32_t mode) {
 }
 
 uint32_t ModeOfList(const AccessList& list) {
-  const uint16_t group = RightsOf(list, kMaskEntry, RightsOf(list, kGroupEntry));
+  const uint16_t group =
+      RightsOf(list, kMaskEntry, RightsOf(list, kGroupEntry));
   return static_cast<uint32_t>(RightsOf(list, kOwnerEntry)) << 6 |
          static_cast<uint32_t>(group) << 3 | RightsOf(list, kOtherEntry);
 }
@@ -149,7 +150,7 @@ AccessList FreshRights(const AccessList& folder_default, uint32_t umask) {
     return ListOfMode(0666 & ~umask);
   // The kernel's way: the default ACL, its owner, group class and other
   // entries limited by the mode asked for; the umask does not count.
-  const bool masked = RightsOf(folder_default, kMaskEntry, 8) != 8;
+  const bool masked = RightsOf(folder_default, kMaskEntry, 8) != 8;  // 8: none
   AccessList list = folder_default;
   for (AccessEntry& e : list) {
     if (e.tag == kOwnerEntry || e.tag == kOtherEntry ||
@@ -231,8 +232,8 @@ AccessList NewOutputRights(const FileRights& input, const AccessList& fresh,
     if (e.tag == kUserEntry)
       reads = e.id == saver || user_reads(e.id);
     else if (IsGroupEntry(e))
-      reads = named_read && members_read(e.tag == kGroupEntry ? output_group
-                                                              : e.id);
+      reads = named_read &&
+              members_read(e.tag == kGroupEntry ? output_group : e.id);
     else if (e.tag == kOtherEntry)
       reads = named_read && outsiders_read;
     if (!reads)

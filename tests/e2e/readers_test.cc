@@ -193,8 +193,8 @@ TEST_F(ReadersTest, LostGroupGivesNobodyMore) {
                  c.acl);
     WriteOld("plan.srj", c.owner, kTeam, c.mode, c.acl);
     const std::string member = RightsOf(kOutsider, {kTeam}, "plan.srj");
-    const std::string stranger = RightsOf(kStranger, {kConverterGroup},
-                                          "plan.srj");
+    const std::string stranger =
+        RightsOf(kStranger, {kConverterGroup}, "plan.srj");
     RunOptions options;
     options.as_user = kConverter;
     options.as_group = kConverterGroup;
@@ -230,11 +230,11 @@ TEST_F(ReadersTest, NewOutputReadAsItsInput) {
     ASSERT_EQ(0, chown(Path(folder).c_str(), kOwner, kTeam));
   ASSERT_EQ(0, chown(Path("other").c_str(), kOwner, kConverterGroup));
   ASSERT_EQ(0, chmod(Path("other").c_str(), 02755));
-  const std::string folder_default = tests::AclRaw(
-      "u::rwx,u:4005:rw-,g::r-x,g:4100:r--,m::rwx,o::r-x");
-  const bool acl = setxattr(Path("acl").c_str(), "system.posix_acl_default",
-                            folder_default.data(), folder_default.size(),
-                            0) == 0;
+  const std::string folder_default =
+      tests::AclRaw("u::rwx,u:4005:rw-,g::r-x,g:4100:r--,m::rwx,o::r-x");
+  const bool acl =
+      setxattr(Path("acl").c_str(), "system.posix_acl_default",
+               folder_default.data(), folder_default.size(), 0) == 0;
   static const struct {
     const char* folder;
     mode_t input;

@@ -20,12 +20,10 @@ TEST(AccessListPosix, ReadAndWrittenBack) {
     EXPECT_EQ(text, tests::AclText(FormatAccessList(list)));
   }
   // Written in the kernel's order, whatever the order given.
-  const AccessList shuffled = {{kOtherEntry, 0, kNoId},
-                               {kNamedGroupEntry, 4, 7},
-                               {kOwnerEntry, 6, kNoId},
-                               {kMaskEntry, 4, kNoId},
-                               {kNamedGroupEntry, 2, 3},
-                               {kGroupEntry, 0, kNoId}};
+  const AccessList shuffled = {
+      {kOtherEntry, 0, kNoId},  {kNamedGroupEntry, 4, 7},
+      {kOwnerEntry, 6, kNoId},  {kMaskEntry, 4, kNoId},
+      {kNamedGroupEntry, 2, 3}, {kGroupEntry, 0, kNoId}};
   EXPECT_EQ("u::rw-,g::---,g:3:-w-,g:7:r--,m::r--,o::---",
             tests::AclText(FormatAccessList(shuffled)));
 }
@@ -34,13 +32,13 @@ TEST(AccessListPosix, RefusesWhatIsNoAccessList) {
   AccessList list;
   EXPECT_FALSE(ParseAccessList(std::string("\x01\0\0\0", 4), &list));
   EXPECT_FALSE(ParseAccessList("", &list));
-  EXPECT_FALSE(ParseAccessList(tests::AclRaw("u::rw-,g::r--,o::---") + "x",
-                               &list));
+  EXPECT_FALSE(
+      ParseAccessList(tests::AclRaw("u::rw-,g::r--,o::---") + "x", &list));
   EXPECT_FALSE(ParseAccessList(tests::AclRaw("u::rw-,o::---"), &list));
-  EXPECT_FALSE(ParseAccessList(tests::AclRaw("u::rw-,g::r--,o::---,o::---"),
-                               &list));
-  EXPECT_FALSE(ParseAccessList(tests::AclRaw("u::rw-,u:1:r--,g::r--,o::---"),
-                               &list));
+  EXPECT_FALSE(
+      ParseAccessList(tests::AclRaw("u::rw-,g::r--,o::---,o::---"), &list));
+  EXPECT_FALSE(
+      ParseAccessList(tests::AclRaw("u::rw-,u:1:r--,g::r--,o::---"), &list));
 }
 
 }  // namespace

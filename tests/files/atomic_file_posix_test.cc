@@ -290,8 +290,7 @@ class FaultyCalls : public SaveCallTable {
   // once.
   std::vector<std::string> steps;
 
-  int Openat(int directory, const char* name, int flags,
-             mode_t mode) override {
+  int Openat(int directory, const char* name, int flags, mode_t mode) override {
     const bool folder =
         (flags & O_DIRECTORY) != 0 && (flags & O_TMPFILE) != O_TMPFILE;
     if (Step(folder ? "open folder" : "open"))
@@ -356,8 +355,7 @@ class FaultyCalls : public SaveCallTable {
              const char* to, int flags) override {
     if (Step("link"))
       return -1;
-    return SaveCallTable::Linkat(from_directory, from, to_directory, to,
-                                 flags);
+    return SaveCallTable::Linkat(from_directory, from, to_directory, to, flags);
   }
   int Renameat(int from_directory, const char* from, int to_directory,
                const char* to) override {
@@ -594,8 +592,8 @@ TEST_F(SaveStepTest, OrderOfTheSteps) {
     std::vector<std::string> want;
   } kCases[] = {
       {Temporary::kSelfRemoving,
-       {"open folder", "open", "write", "flush", "protections", "flush",
-        "link", "rename", "flush folder"}},
+       {"open folder", "open", "write", "flush", "protections", "flush", "link",
+        "rename", "flush folder"}},
       {Temporary::kNamed,
        {"open folder", "open", "protections", "write", "flush", "protections",
         "flush", "rename", "flush folder"}},
@@ -615,9 +613,8 @@ TEST_F(SaveStepTest, OrderOfTheSteps) {
 // Every step can fail; the old output stays until the rename, and a hint
 // to write back is no step that fails the save.
 TEST_F(SaveStepTest, EveryStepCanFail) {
-  const std::string create_error =
-      "EFCreateError: Unable to create file \"" + Path("plan.srj") +
-      "\": Input/output error";
+  const std::string create_error = "EFCreateError: Unable to create file \"" +
+                                   Path("plan.srj") + "\": Input/output error";
   const std::string write_error = "EWriteError: Stream write error";
   static const struct {
     const char* step;
@@ -648,8 +645,8 @@ TEST_F(SaveStepTest, EveryStepCanFail) {
               file.Commit();
             }));
   EXPECT_EQ(big, Read("plan.srj"));
-  EXPECT_NE(calls_.steps.end(), std::find(calls_.steps.begin(),
-                                          calls_.steps.end(), "sync range"));
+  EXPECT_NE(calls_.steps.end(),
+            std::find(calls_.steps.begin(), calls_.steps.end(), "sync range"));
 }
 
 // A change made while the data goes to the disk is honoured: a chmod 600

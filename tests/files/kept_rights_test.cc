@@ -37,8 +37,7 @@ constexpr uint32_t kAnyone = 4999;
 // where the group bits (the mask) are not all clear; else, as for bits
 // alone, the owner, the owning group, then other.
 bool Grants(const AccessList& list, uint32_t owner, uint32_t group,
-            uint32_t user, const std::set<uint32_t>& groups,
-            uint16_t request) {
+            uint32_t user, const std::set<uint32_t>& groups, uint16_t request) {
   auto holds = [request](uint16_t rights) {
     return (rights & request) == request;
   };
@@ -66,10 +65,9 @@ bool Grants(const AccessList& list, uint32_t owner, uint32_t group,
   }
   bool in_class = false;
   for (const AccessEntry& e : list) {
-    const bool group_entry = e.tag == kGroupEntry ||
-                             (asked && e.tag == kNamedGroupEntry);
-    if (group_entry &&
-        groups.count(e.tag == kGroupEntry ? group : e.id) != 0) {
+    const bool group_entry =
+        e.tag == kGroupEntry || (asked && e.tag == kNamedGroupEntry);
+    if (group_entry && groups.count(e.tag == kGroupEntry ? group : e.id) != 0) {
       in_class = true;
       if (holds(e.rights & mask))
         return true;
@@ -163,25 +161,26 @@ void CheckNobodyGains(const AccessList& old_list, bool lists) {
       const bool twice = Named(old_list, kNamedGroupEntry).count(kGroup) != 0;
       for (const uint32_t user : users) {
         for (const std::set<uint32_t>& groups : Subsets(gids)) {
-          const bool plain = user == kAnyone &&
-                             (groups.empty() ||
-                              groups == std::set<uint32_t>{kGroup});
+          const bool plain =
+              user == kAnyone &&
+              (groups.empty() || groups == std::set<uint32_t>{kGroup});
           for (uint16_t request = 1; request <= 7; ++request) {
             const bool before =
                 Grants(old_list, kOwner, kGroup, user, groups, request);
             const bool after =
                 Grants(now, new_owner, new_group, user, groups, request);
             if (after && !before) {
-              ADD_FAILURE() << "user " << user << " in " << groups.size()
-                            << " groups (" << (groups.count(kGroup) ? "old " : "")
-                            << (groups.count(kSaverGroup) ? "new" : "")
-                            << ") gains request " << request;
+              ADD_FAILURE()
+                  << "user " << user << " in " << groups.size() << " groups ("
+                  << (groups.count(kGroup) ? "old " : "")
+                  << (groups.count(kSaverGroup) ? "new" : "")
+                  << ") gains request " << request;
               return;
             }
             if (lists && (user == kOwner || (plain && !twice))) {
-              EXPECT_EQ(before, after) << "user " << user << " request "
-                                       << request << " groups "
-                                       << groups.size();
+              EXPECT_EQ(before, after)
+                  << "user " << user << " request " << request << " groups "
+                  << groups.size();
             }
           }
         }
@@ -262,9 +261,8 @@ TEST(KeptRights, Constructions) {
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.old);
-    EXPECT_EQ(c.want,
-              Text(KeptRights({kOwner, kGroup, List(c.old)},
-                              {c.owner_kept, c.group_kept, c.lists})));
+    EXPECT_EQ(c.want, Text(KeptRights({kOwner, kGroup, List(c.old)},
+                                      {c.owner_kept, c.group_kept, c.lists})));
   }
 }
 
@@ -274,8 +272,8 @@ TEST(KeptRights, Constructions) {
 // input, and the write and execute rights are those of \a fresh.
 void CheckNoNewReaders(const AccessList& input, uint32_t input_owner,
                        const AccessList& fresh, uint32_t output_group) {
-  const AccessList out =
-      NewOutputRights({input_owner, kGroup, input}, fresh, kSaver, output_group);
+  const AccessList out = NewOutputRights({input_owner, kGroup, input}, fresh,
+                                         kSaver, output_group);
   SCOPED_TRACE(Text(input) + " owner " + std::to_string(input_owner) +
                ", group " + std::to_string(output_group) + ": " + Text(fresh) +
                " -> " + Text(out));
@@ -303,8 +301,7 @@ void CheckNoNewReaders(const AccessList& input, uint32_t input_owner,
       }
       // Writing as any new file there, no more.
       for (const uint16_t request : {kWrite, kExecute}) {
-        EXPECT_TRUE(!Grants(out, kSaver, output_group, user, groups,
-                            request) ||
+        EXPECT_TRUE(!Grants(out, kSaver, output_group, user, groups, request) ||
                     Grants(fresh, kSaver, output_group, user, groups, request));
       }
     }
@@ -359,13 +356,19 @@ TEST(NewOutputRights, Modes) {
     bool same_group;
     uint32_t want;
   } kCases[] = {
-      {0600, kSaver, 022, true, 0600},  {0640, kSaver, 022, true, 0640},
-      {0604, kSaver, 022, true, 0604},  {0644, kSaver, 022, true, 0644},
-      {0644, kSaver, 002, true, 0664},  {0644, kSaver, 077, true, 0600},
-      {0640, kSaver, 022, false, 0600}, {0604, kSaver, 022, false, 0600},
-      {0644, kSaver, 022, false, 0644}, {0200, kSaver, 022, true, 0600},
+      {0600, kSaver, 022, true, 0600},
+      {0640, kSaver, 022, true, 0640},
+      {0604, kSaver, 022, true, 0604},
+      {0644, kSaver, 022, true, 0644},
+      {0644, kSaver, 002, true, 0664},
+      {0644, kSaver, 077, true, 0600},
+      {0640, kSaver, 022, false, 0600},
+      {0604, kSaver, 022, false, 0600},
+      {0644, kSaver, 022, false, 0644},
+      {0200, kSaver, 022, true, 0600},
       // Another user's file: that user reads the output only as others do.
-      {0600, kOwner, 022, true, 0600},  {0044, kOwner, 022, true, 0600},
+      {0600, kOwner, 022, true, 0600},
+      {0044, kOwner, 022, true, 0600},
       {0444, kOwner, 022, false, 0644},
   };
   for (const auto& c : kCases) {
@@ -388,9 +391,8 @@ TEST(NewOutputRights, FolderDefaults) {
             Text(FreshRights(List("u::rwx,g::rwx,o::r-x"), 077)));
   // 4001 owns the input and could not read it; a stranger in 6000 could.
   EXPECT_EQ("u::rw-,u:4001:-wx,u:4005:r--,g::r-x,g:6000:rw-,m::rw-,o::r--",
-            Text(NewOutputRights(
-                {kOwner, kGroup, List("u::-w-,g::r--,o::r--")},
-                FreshRights(folder, 022), kSaver, kGroup)));
+            Text(NewOutputRights({kOwner, kGroup, List("u::-w-,g::r--,o::r--")},
+                                 FreshRights(folder, 022), kSaver, kGroup)));
   EXPECT_EQ("u::rw-,u:4001:-wx,u:4005:---,g::--x,g:6000:-w-,m::-w-,o::---",
             Text(NewOutputRights({kSaver, kGroup, ListOfMode(0600)},
                                  FreshRights(folder, 022), kSaver, kGroup)));

@@ -407,20 +407,20 @@ TEST_F(ReplaceTargetTest, NewOutputRights) {
       snprintf(mode, sizeof mode, "%04o", st.st_mode & 07777);
       return std::string(mode) + " " + tests::AclOf(path);
     };
-    const int sample = open((folder + "/sample").c_str(),
-                            O_WRONLY | O_CREAT | O_EXCL, 0666);
+    const int sample =
+        open((folder + "/sample").c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
     ASSERT_LE(0, sample);
     close(sample);
     for (const int how : {O_RDONLY, O_PATH}) {
       for (const uint32_t input : {0644u, 0600u}) {
         SCOPED_TRACE(std::to_string(how) + " " + std::to_string(input));
         const int directory = open(folder.c_str(), how | O_DIRECTORY);
-        const int fd = open((folder + "/new").c_str(),
-                            O_WRONLY | O_CREAT | O_EXCL, 0600);
+        const int fd =
+            open((folder + "/new").c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
         ASSERT_LE(0, fd);
-        EXPECT_EQ(0, GiveNewOutputRights(
-                         directory, {geteuid(), getegid(), ListOfMode(input)},
-                         fd));
+        EXPECT_EQ(
+            0, GiveNewOutputRights(
+                   directory, {geteuid(), getegid(), ListOfMode(input)}, fd));
         close(fd);
         close(directory);
         if (input == 0644) {

@@ -1,4 +1,4 @@
-// tests/files/kept_rights_test.cc: the rights a saved file gets, checked
+// tests/files/kept_rights_posix_test.cc: the rights a saved file gets, checked
 // against a model of the kernel's access algorithm for every request of
 // every user in every set of groups: nobody may do with a replaced file
 // what they could not do with the old one, nor read a new output who could

@@ -71,13 +71,18 @@ void ConvertFile(std::string FNAME, const files::Folder& folder,
   {
     // The input is opened here and read a piece at a time while its lines
     // are converted.
-    roz::LineReader SL(std::make_unique<files::InputFile>(folder, FNAME));
+    auto input_file = std::make_unique<files::InputFile>(folder, FNAME);
+    // The output is read by nobody who could not read the input.
+    const std::optional<files::FileRights> rights = input_file->Rights();
+    roz::LineReader SL(std::move(input_file));
     // The document streams into a temporary file beside the output as the
     // lines are converted. It takes the output's place only after the
     // saving line; a failed run removes it and leaves the output as it
     // was. A failure to create or write it is raised at that point too.
     std::string output_path = srj::OutputName(FNAME);
     files::AtomicFile output(output_path, folder);
+    if (rights)
+      output.LimitReadersTo(*rights);
     convert::Converter converter;
     converter.document().StreamTo(&output);
     converter.ConvertLines(SL);

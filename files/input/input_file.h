@@ -5,9 +5,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "common/byte_source.h"
+#include "files/keep/kept_rights.h"
 
 namespace files {
 
@@ -29,6 +31,12 @@ class InputFile : public common::ByteSource {
   InputFile(const InputFile&) = delete;
   InputFile& operator=(const InputFile&) = delete;
   ~InputFile() override;
+
+  /// The file's owner, group and access list, for the output made of it
+  /// (files/keep/kept_rights.h); where they cannot be read, its owner alone
+  /// may read it. None on Windows, where a new file takes its folder's
+  /// permissions.
+  std::optional<FileRights> Rights() const;
 
   size_t Read(char* data, size_t size) override;
   bool Seek(uint64_t offset) override;

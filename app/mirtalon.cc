@@ -80,6 +80,7 @@ class ProgramFile : public convert::FileHost {
     }
     input_id_ = folder_->Identify(FNAME_);
     input_ = std::make_unique<files::InputFile>(*folder_, FNAME_);
+    rights_ = input_->Rights();
     return input_->Seek(0);
   }
 
@@ -91,6 +92,9 @@ class ProgramFile : public convert::FileHost {
   // failure to create or write it is raised at that point too.
   common::ByteSink& CreateOutput(const std::string& output_name) override {
     output_ = std::make_unique<files::AtomicFile>(output_name, *folder_);
+    // The output is read by nobody who could not read the input.
+    if (rights_)
+      output_->LimitReadersTo(*rights_);
     return *output_;
   }
 
@@ -134,6 +138,7 @@ class ProgramFile : public convert::FileHost {
   std::unique_ptr<files::Folder> own_folder_;
   std::vector<SavedOutput>& saved_;
   std::optional<files::FileIdentity> input_id_;
+  std::optional<files::FileRights> rights_;
   std::unique_ptr<files::InputFile> input_;
   std::unique_ptr<files::AtomicFile> output_;
   std::string output_name_;

@@ -55,11 +55,14 @@ class FaultPlan : public files::SaveFaults {
 };
 
 /// Saves \a data as \a path through an AtomicFile, the faults of \a faults
-/// put in.
+/// put in; a new output is read as \a input, where given, is.
 inline void SaveFile(const std::string& path, const std::string& data,
-                     files::SaveFaults* faults = nullptr) {
+                     files::SaveFaults* faults = nullptr,
+                     const files::FileRights* input = nullptr) {
   const files::Folder folder(path);
   files::AtomicFile file(path, folder, faults);
+  if (input != nullptr)
+    file.LimitReadersTo(*input);
   file.Write(data);
   file.Commit();
 }

@@ -5,7 +5,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+
+#include "files/keep/kept_rights.h"
 
 namespace files {
 
@@ -27,6 +30,12 @@ class InputFile {
   InputFile(const InputFile&) = delete;
   InputFile& operator=(const InputFile&) = delete;
   ~InputFile();
+
+  /// The file's owner, group and access list, for the output made of it
+  /// (files/keep/kept_rights.h); where they cannot be read, its owner alone
+  /// may read it. None on Windows, where a new file takes its folder's
+  /// permissions.
+  std::optional<FileRights> Rights() const;
 
   /// Reads up to \a size bytes into \a data; returns how many, 0 at the
   /// end. A read that fails throws common::AppError common::kReadError

@@ -1,10 +1,12 @@
 // files/input/input_file_posix.cc: reading a file in pieces on POSIX
 // systems.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "common/error.h"
@@ -12,6 +14,7 @@
 #include "files/input/folder_posix.h"
 #include "files/input/input_file.h"
 #include "files/input/link_walk_posix.h"
+#include "files/keep/access_list_posix.h"
 #include "files/system_error.h"
 
 namespace files {
@@ -63,6 +66,20 @@ size_t InputFile::Read(char* data, size_t size) {
     if (errno != EINTR)
       common::ThrowReadError();
   }
+}
+
+std::optional<FileRights> InputFile::Rights() const {
+  struct stat st;
+  if (fstat(impl_->fd, &st) != 0)
+    return FileRights{kNoId, kNoId, ListOfMode(0)};
+  FileRights rights{st.st_uid, st.st_gid, ListOfMode(st.st_mode)};
+  const int error =
+      ReadAccessList(impl_->fd, "system.posix_acl_access", &rights.list);
+  if (error == ENODATA || error == ENOTSUP)
+    rights.list = ListOfMode(st.st_mode);
+  else if (error != 0)  // not known: its owner alone reads it
+    rights.list = ListOfMode(st.st_mode & 0700);
+  return rights;
 }
 
 bool InputFile::Seek(uint64_t offset) {

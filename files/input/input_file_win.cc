@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "common/error.h"
@@ -45,6 +46,8 @@ size_t InputFile::Read(char* data, size_t size) {
   }
   return got;
 }
+
+std::optional<FileRights> InputFile::Rights() const { return std::nullopt; }
 
 bool InputFile::Seek(uint64_t offset) {
   if (GetFileType(impl_->file) != FILE_TYPE_DISK) {

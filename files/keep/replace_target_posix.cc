@@ -1,5 +1,7 @@
 // files/keep/replace_target_posix.cc: the output a save replaces, on POSIX
 // systems.
+#include "files/keep/replace_target_posix.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -14,7 +16,7 @@
 #include "files/descriptor_posix.h"
 #include "files/input/link_walk_posix.h"
 #include "files/keep/access_list_posix.h"
-#include "files/keep/replace_target_posix.h"
+#include "files/keep/kept_rights.h"
 #include "files/keep/save_calls_posix.h"
 
 namespace files {
@@ -171,25 +173,36 @@ int PassOnProtections(int directory, const std::string& name,
   if (list_error != 0 && !NoAccessList(list_error))
     return list_error;
   const bool had_list = list_error == 0;
-  if (!had_list)
-    access_list.clear();
-  // The old owner keeps its access through an entry of its own.
-  const bool give_list = had_list || !owner_kept;
-  if (give_list && (!owner_kept || !group_kept) &&
-      !NarrowAccessList(access_list, existing, owner_kept, group_kept,
-                        &access_list))
+  FileRights old_rights{existing.st_uid, existing.st_gid,
+                        ListOfMode(existing.st_mode)};
+  if (had_list && !ParseAccessList(access_list, &old_rights.list))
     return EINVAL;
+  // A list is set where the old file had one, and where the new file keeps
+  // in one what the owner or group it lost had.
+  const bool give_list = had_list || !owner_kept || !group_kept;
+  const AccessList with_lists =
+      KeptRights(old_rights, {owner_kept, group_kept, true});
+  // The bits go first, and stand alone where the file system keeps no
+  // lists.
+  const AccessList bits =
+      had_list ? with_lists
+               : KeptRights(old_rights, {owner_kept, group_kept, false});
   if (!give_list && calls.Fremovexattr(fd, kAccessList) != 0 &&
       !NoAccessList(errno))
     return errno;
-  if (calls.Fchmod(fd, NarrowMode(existing, owner_kept, group_kept)) != 0)
+  mode_t set_ids = existing.st_mode & 07000;
+  if (!owner_kept)
+    set_ids &= ~static_cast<mode_t>(S_ISUID);
+  if (!group_kept)
+    set_ids &= ~static_cast<mode_t>(S_ISGID);
+  if (calls.Fchmod(fd, set_ids | ModeOfList(bits)) != 0)
     return errno;
-  // Where the file system keeps no ACLs, the old owner loses its access.
-  if (give_list &&
-      calls.Fsetxattr(fd, kAccessList, access_list.data(), access_list.size(),
-                      0) != 0 &&
-      (had_list || !NoAccessList(errno)))
-    return errno;
+  if (give_list) {
+    const std::string raw = FormatAccessList(with_lists);
+    if (calls.Fsetxattr(fd, kAccessList, raw.data(), raw.size(), 0) != 0 &&
+        (had_list || !NoAccessList(errno)))
+      return errno;
+  }
   RemoveUserAttributes(fd);
   for (const std::string& key : old.Names()) {
     std::string value;

@@ -44,11 +44,14 @@ int CheckReplaceable(int directory, const std::string& name,
 /// system.posix_acl_access attribute, last, since it sets the group bits as
 /// its mask; then its user.* attributes (in place of any the temporary file
 /// has) and its security.selinux label. A new file that could not get the
-/// old owner or group gets the narrowed bits and ACL of
-/// files/keep/access_list_posix.h: the group it has gets what others had, and
-/// the old owner gets an ACL entry with its old rights where the file
-/// system keeps ACLs (elsewhere it loses its access). Root, and the owner
-/// of a file of its own group, keep both ids. Nothing else passes on:
+/// old owner or group gets files/keep/kept_rights.h's KeptRights, so that
+/// nobody may do with it what they could not do with the old one: the old
+/// group keeps its rights through an entry group:OLD, the group the file
+/// has gets no more than others and every group entry had, and the old
+/// owner keeps its rights through user:OLD, where the file system keeps
+/// ACLs; elsewhere the group and others get what all the classes they take
+/// in had (the old owner then loses its access). Root, and the owner of a
+/// file of its own group, keep both ids. Nothing else passes on:
 /// trusted.* and the rest of security.* belong to the file they were made
 /// for. The old file is not opened for reading (its attributes are read
 /// through /proc/self/fd, or where /proc is missing through a read-only

@@ -108,8 +108,9 @@ void AtomicFile::Commit() {
   const SystemError protected_error =
       exists ? Step(SaveStep::kProtections,
                     [&] { return steps.PassOnProtections(); })
-             : Step(SaveStep::kNewProtections,
-                    [&] { return steps.TakeNewProtections(); });
+             : Step(SaveStep::kNewProtections, [&] {
+                 return steps.TakeNewProtections(input_ ? &*input_ : nullptr);
+               });
   if (protected_error != 0)
     ThrowCreateError(path_, protected_error);
   if (Step(SaveStep::kFlush, [&] { return steps.Flush(); }) != 0)

@@ -4,10 +4,12 @@
 #define FILES_SAVE_ATOMIC_FILE_H_
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "common/byte_sink.h"
+#include "files/keep/kept_rights.h"
 #include "files/save/save_steps.h"
 #include "files/system_error.h"
 
@@ -40,6 +42,14 @@ class AtomicFile : public common::ByteSink {
   AtomicFile& operator=(const AtomicFile&) = delete;
   ~AtomicFile() override;
 
+  /// Makes a new output (no file at the target when Commit looks) no more
+  /// readable than the file converted, of rights \a input: a class of users
+  /// gets read only where every member could read the input
+  /// (files/keep/kept_rights.h). Without it, a new output is made as any
+  /// new file. On Windows nothing: a new file takes its folder's
+  /// permissions.
+  void LimitReadersTo(const FileRights& input) { input_ = input; }
+
   /// Appends \a data. After a failure nothing more is written; the failure
   /// is raised by Commit.
   void Write(std::string_view data) override;
@@ -65,7 +75,8 @@ class AtomicFile : public common::ByteSink {
   std::string path_;
   std::unique_ptr<SaveSteps> steps_;
   SaveFaults* faults_;
-  SystemError create_error_ = 0;  // of the start
+  std::optional<FileRights> input_;  // of the file converted
+  SystemError create_error_ = 0;     // of the start
   bool write_failed_ = false;
   bool in_place_ = false;
 };

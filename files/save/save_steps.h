@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "files/keep/kept_rights.h"
 #include "files/system_error.h"
 
 namespace files {
@@ -66,8 +67,9 @@ class SaveSteps {
   virtual SystemError Flush() = 0;
   /// Passes the protections of the output found by the last Look on.
   virtual SystemError PassOnProtections() = 0;
-  /// Gives the file the protections of a new output.
-  virtual SystemError TakeNewProtections() = 0;
+  /// Gives the file the protections of a new output, made of a file of
+  /// rights \a input where it is not null.
+  virtual SystemError TakeNewProtections(const FileRights* input) = 0;
   /// Gives a file without a name a temporary one beside the output.
   virtual SystemError Name() = 0;
   /// Renames the file over the output.

@@ -10,6 +10,7 @@
 
 #include "files/descriptor_posix.h"
 #include "files/input/folder_posix.h"
+#include "files/keep/new_output_posix.h"
 #include "files/keep/replace_target_posix.h"
 #include "files/save/output_place_posix.h"
 #include "files/save/save_steps.h"
@@ -60,7 +61,12 @@ class PosixSaveSteps : public SaveSteps {
     return files::PassOnProtections(place_.directory.get(), place_.name,
                                     existing_.status, temporary_.fd());
   }
-  SystemError TakeNewProtections() override {
+  // The named file has been private since it was made; a new output gets
+  // its own rights only now, after the data reached the disk.
+  SystemError TakeNewProtections(const FileRights* input) override {
+    if (input != nullptr)
+      return GiveNewOutputRights(place_.directory.get(), *input,
+                                 temporary_.fd());
     return TakeNewOutputProtections(temporary_.fd(), !temporary_.unnamed());
   }
   SystemError Name() override {

@@ -156,7 +156,10 @@ class WindowsSaveSteps : public SaveSteps {
     return PassOnAttributes(final_target_, live_.file, may_set_owner_, faults_);
   }
   // A new file has its folder's permissions, as every program's has.
-  SystemError TakeNewProtections() override { return 0; }
+  // A new file takes its folder's permissions, as any program's does.
+  SystemError TakeNewProtections(const FileRights* /*input*/) override {
+    return 0;
+  }
   SystemError Name() override { return 0; }  // it has one from the start
   SystemError Rename() override { return RenameTo(true); }
   SystemError Link() override { return RenameTo(false); }

@@ -611,9 +611,10 @@ TEST_F(ProtectionTest, FlushOrder) {
       R"re(\s+= 0\n(?:\d+ +)?fsync\(\2\)\s+= 0\n)re");
   EXPECT_TRUE(std::regex_search(calls, order)) << calls;
 
-  // A new output gets no name of its own: once the data and its
-  // protections are on the disk and nothing is at the name, the file is
-  // linked there, and no rename follows.
+  // A new output gets no name of its own: once the data is on the disk and
+  // nothing is at the name, it takes a new output's permissions (read as
+  // its input is), is flushed again and linked there, and no rename
+  // follows.
   ASSERT_EQ(0, unlink(log.c_str()));
   WriteFile("new.roz", "");
   const RunResult created = Run({"new.roz"}, options);
@@ -627,6 +628,7 @@ TEST_F(ProtectionTest, FlushOrder) {
       R"re((?:\d+ +)?fsync\((\d+)\)\s+= 0\n)re"
       R"re((?:\d+ +)?newfstatat\((\d+), "new\.srj", 0x\w+, )re"
       R"re(AT_SYMLINK_NOFOLLOW\)\s+= -1 ENOENT[^\n]*\n)re"
+      R"re((?:\d+ +)?fchmod\(\1, 0[0-7]+\)\s+= 0\n)re"
       R"re((?:\d+ +)?fsync\(\1\)\s+= 0\n)re"
       R"re((?:\d+ +)?linkat\(AT_FDCWD, "/proc/self/fd/\1", \2, )re"
       R"re("new\.srj", AT_SYMLINK_FOLLOW\)\s+= 0\n)re"

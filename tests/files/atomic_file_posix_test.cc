@@ -21,6 +21,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -396,6 +397,18 @@ TEST_F(SaveTest, OutputChangedDuringTheRun) {
     EXPECT_EQ("no error", during([&] { unlink(Path("plan.srj").c_str()); }));
     EXPECT_EQ(named || !UnnamedFilesOffered() ? 0600u : 0644u,
               Mode("plan.srj"));
+    // Or, given the input's rights, read as the input is, whatever the
+    // temporary file.
+    const FileRights input{geteuid(), getegid(), ListOfMode(0640)};
+    FaultPlan gone;
+    if (named)
+      gone.NamedOnly();
+    gone.Meanwhile(SaveStep::kFlush, 1,
+                   [&] { unlink(Path("plan.srj").c_str()); });
+    EXPECT_EQ("no error", ErrorOf([&] {
+                SaveFile(Path("plan.srj"), "new\r\n", &gone, &input);
+              }));
+    EXPECT_EQ(0640u, Mode("plan.srj"));
     // Appeared: its protections.
     ASSERT_EQ(0, unlink(Path("plan.srj").c_str()));
     EXPECT_EQ("no error", during([&] {

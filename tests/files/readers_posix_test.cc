@@ -145,16 +145,18 @@ TEST_F(ReadersTest, WhateverFchownAnswers) {
        "4001:5001 0660 u::rw-,u:4002:rw-,g::r--,m::rw-,o::---"},
       // Some file systems with fixed ids.
       {"named", Chown::kSaysDone, 0, 0,
-       "0:0 0660 u::rw-,u:4001:rw-,u:4002:rw-,g::---,m::rw-,o::---"},
+       "0:0 0660 u::rw-,u:4001:rw-,u:4002:rw-,g::---,g:5001:r--,m::rw-,"
+       "o::---"},
       // An owner that has no id in this user namespace; a full quota.
       {"named", Chown::kOwnerRefused, EINVAL, 0,
        "0:5001 0660 u::rw-,u:4001:rw-,u:4002:rw-,g::r--,m::rw-,o::---"},
       {"named", Chown::kOwnerRefused, EDQUOT, 0,
        "0:5001 0660 u::rw-,u:4001:rw-,u:4002:rw-,g::r--,m::rw-,o::---"},
       {"named", Chown::kBothRefused, EDQUOT, 0,
-       "0:0 0660 u::rw-,u:4001:rw-,u:4002:rw-,g::---,m::rw-,o::---"},
+       "0:0 0660 u::rw-,u:4001:rw-,u:4002:rw-,g::---,g:5001:r--,m::rw-,"
+       "o::---"},
       {"", Chown::kBothRefused, EDQUOT, 0,
-       "0:0 0660 u::rw-,u:4001:rw-,g::---,m::rw-,o::---"},
+       "0:0 0660 u::rw-,u:4001:rw-,g::---,g:5001:r--,m::rw-,o::---"},
       // A file system without ACLs: the old owner loses its access.
       {"", Chown::kBothRefused, EDQUOT, EOPNOTSUPP, "0:0 0600 none"},
       {"", Chown::kBothRefused, EDQUOT, EIO, "error EIO"},

@@ -116,18 +116,10 @@ bool FindFault(std::string_view line, roz::TokenList& SL2, LineFault& fault) {
   return true;
 }
 
-void LineCheck::CheckFailedLine(roz::LineReader& SL, Listener& listener) {
-  const std::string_view line = SL.Settle();
+void LineCheck::Line(std::string_view line, int64_t number,
+                     Listener& listener) {
   if (FindFault(line, SL2_, fault_)) {
-    fault_.line = SL.number();
-    listener.Fault(fault_);
-  }
-}
-
-void LineCheck::ReadLine(roz::LineReader& SL, std::string_view line,
-                         Listener& listener) {
-  if (FindFault(line, SL2_, fault_)) {
-    fault_.line = SL.number();
+    fault_.line = number;
     listener.Fault(fault_);
     return;
   }
@@ -137,24 +129,10 @@ void LineCheck::ReadLine(roz::LineReader& SL, std::string_view line,
   // The line reads well: reading it raises nothing.
   if (SL2_[0] == "info") {
     ReadHeader(SL2_, header_);
+    listener.Header(header_);
   } else if (listener.WantsTrains()) {
     ReadTrain(SL2_, POCIAG_);
     listener.Train(header_, POCIAG_);
-  }
-}
-
-void LineCheck::ReadLines(roz::LineReader& SL, Listener& listener) {
-  SL.set_values_needed(kTrainColumns);
-  std::string_view line;
-  for (;;) {
-    SL.SkipBlankLines();
-    if (!SL.Next(line)) {
-      break;
-    }
-    if (SL.provisional()) [[unlikely]] {
-      line = SL.Settle();
-    }
-    ReadLine(SL, line, listener);
   }
 }
 

@@ -10,7 +10,6 @@
 
 #include "convert/header.h"
 #include "convert/train.h"
-#include "roz/line_reader.h"
 #include "roz/tokenizer.h"
 
 namespace convert {
@@ -42,7 +41,8 @@ struct LineFault {
 /// line converts.
 bool FindFault(std::string_view line, roz::TokenList& SL2, LineFault& fault);
 
-/// Reads the lines of a file without writing anything.
+/// Reads the lines of a file without writing anything: the converter's
+/// check (Converter::Check) hands it each line.
 class LineCheck {
  public:
   /// What a reading of the lines gives.
@@ -51,6 +51,8 @@ class LineCheck {
     virtual ~Listener() = default;
     /// A bad line.
     virtual void Fault(const LineFault& fault) = 0;
+    /// A good header line: the header values as it leaves them.
+    virtual void Header(const THeader& header) { (void)header; }
     /// Whether Train is wanted: the records are read only then.
     virtual bool WantsTrains() const { return false; }
     /// A train line that reads well: its record, under the header values
@@ -61,26 +63,17 @@ class LineCheck {
     }
   };
 
-  /// The line that \a SL handed out last, which the converter failed on:
-  /// its fault goes to \a listener. Its report is the same whether the
-  /// encoding of the file is settled or not, but not its text: the encoding
-  /// is settled first.
-  void CheckFailedLine(roz::LineReader& SL, Listener& listener);
-
-  /// Reads the lines \a SL has not handed out yet, to the end of the file:
-  /// each bad line goes to \a listener (and reading goes on), and each
-  /// good train line too if it wants trains. The read error of the file is
-  /// thrown.
-  void ReadLines(roz::LineReader& SL, Listener& listener);
+  /// Reads \a line, number \a number (from 1), followed by roz::kLineSlack
+  /// bytes that may be read as a line from the reader is: its fault goes
+  /// to \a listener, or, for a good train line, its record if the listener
+  /// wants it; a good header line sets the header values, which go to the
+  /// listener.
+  void Line(std::string_view line, int64_t number, Listener& listener);
 
   /// The header values the lines read so far set.
   const THeader& header() const { return header_; }
 
  private:
-  // One line handed out by \a SL.
-  void ReadLine(roz::LineReader& SL, std::string_view line,
-                Listener& listener);
-
   roz::TokenList SL2_;
   THeader header_;
   TPociagROZ POCIAG_;

@@ -8,8 +8,6 @@
 #include <utility>
 #include <vector>
 
-#include "common/error.h"
-#include "convert/timetable.h"
 
 // The worker's side of each call is a function it sets on the module
 // object (web/worker.js).
@@ -66,39 +64,6 @@ void AppendField(const char* key, int64_t number, std::string& out) {
   out.append(std::to_string(number));
 }
 
-// Gives the page the first faults and counts the others.
-class FaultList : public convert::LineCheck::Listener {
- public:
-  void Fault(const convert::LineFault& fault) override {
-    if (shown_ < kFaultsShown) {
-      ++shown_;
-      const std::string json = FaultJson(fault);
-      page_fault(json.data(), json.size());
-    } else {
-      ++more_;
-    }
-  }
-
-  int64_t more() const { return more_; }
-
- private:
-  size_t shown_ = 0;
-  int64_t more_ = 0;
-};
-
-// Takes the trains into a timetable.
-class TrainList : public convert::LineCheck::Listener {
- public:
-  void Fault(const convert::LineFault&) override {}
-  bool WantsTrains() const override { return true; }
-  void Train(const convert::THeader&,
-             const convert::TPociagROZ& POCIAG) override {
-    timetable.Add(POCIAG);
-  }
-
-  convert::Timetable timetable{kTableTrains};
-};
-
 std::string TimetableJson(const convert::THeader& header,
                           convert::Timetable& timetable) {
   std::string out = "{";
@@ -140,12 +105,6 @@ std::string TimetableJson(const convert::THeader& header,
 
 }  // namespace
 
-std::string JsonString(std::string_view text) {
-  std::string out;
-  AppendString(text, out);
-  return out;
-}
-
 std::string FaultJson(const convert::LineFault& fault) {
   std::string out = "{";
   AppendField("line", fault.line, out);
@@ -162,32 +121,23 @@ std::string FaultJson(const convert::LineFault& fault) {
   return out;
 }
 
-void ShowFaults(roz::LineReader& SL) {
-  FaultList list;
-  bool complete = true;
-  try {
-    convert::LineCheck check;
-    check.CheckFailedLine(SL, list);
-    check.ReadLines(SL, list);
-  } catch (const common::AppError&) {
-    // The file could not be read to its end: what was found stands.
-    complete = false;
+void PageFaults::Fault(const convert::LineFault& fault) {
+  if (shown_ < kFaultsShown) {
+    ++shown_;
+    const std::string json = FaultJson(fault);
+    page_fault(json.data(), json.size());
+  } else {
+    ++more_;
   }
-  page_faults_end(static_cast<double>(list.more()), complete ? 1 : 0);
 }
 
-bool ShowTimetable(std::unique_ptr<common::ByteSource> source) {
-  TrainList list;
-  convert::LineCheck check;
-  try {
-    roz::LineReader SL(std::move(source));
-    check.ReadLines(SL, list);
-  } catch (const common::AppError&) {
-    return false;
-  }
-  const std::string json = TimetableJson(check.header(), list.timetable);
+void PageFaults::End(bool complete) {
+  page_faults_end(static_cast<double>(more_), complete ? 1 : 0);
+}
+
+void PageTimetable::Show() {
+  const std::string json = TimetableJson(header_, timetable_);
   page_timetable(json.data(), json.size());
-  return true;
 }
 
 }  // namespace web

@@ -5,13 +5,14 @@
 #define WEB_PAGE_CHECK_H_
 
 #include <cstddef>
-#include <memory>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
-#include "common/byte_source.h"
+#include "convert/header.h"
 #include "convert/line_check.h"
-#include "roz/line_reader.h"
+#include "convert/timetable.h"
+#include "convert/train.h"
 
 namespace web {
 
@@ -21,22 +22,46 @@ inline constexpr size_t kFaultsShown = 100;
 /// Trains the page's table shows at most.
 inline constexpr size_t kTableTrains = 2000;
 
-/// \a text as a JSON string, quotes included. \a text is UTF-8.
-std::string JsonString(std::string_view text);
-
 /// \a fault as a JSON object.
 std::string FaultJson(const convert::LineFault& fault);
 
-/// After the converter failed on the line \a SL handed out last: that
-/// line's fault and those of the rest of the file go to the page (the
-/// first kFaultsShown in full, then how many more there were, and whether
-/// the check reached the end of the file).
-void ShowFaults(roz::LineReader& SL);
+/// Gives the page the first kFaultsShown bad lines of a file, each as it
+/// comes, and counts the others.
+class PageFaults : public convert::LineCheck::Listener {
+ public:
+  void Fault(const convert::LineFault& fault) override;
 
-/// Reads the timetable in \a source and hands the page its post's trains
-/// in order of their time there (the first kTableTrains of them) with the
-/// values of its header. False when the file could not be read.
-bool ShowTimetable(std::unique_ptr<common::ByteSource> source);
+  /// True once a bad line came.
+  bool started() const { return shown_ > 0; }
+
+  /// Tells the page how many more bad lines there were, and whether the
+  /// check reached the end of the file (\a complete).
+  void End(bool complete);
+
+ private:
+  size_t shown_ = 0;
+  int64_t more_ = 0;
+};
+
+/// Takes the trains of a file into the post's timetable (the first
+/// kTableTrains in order of time), and gives it to the page.
+class PageTimetable : public convert::LineCheck::Listener {
+ public:
+  void Fault(const convert::LineFault&) override {}
+  void Header(const convert::THeader& header) override { header_ = header; }
+  bool WantsTrains() const override { return true; }
+  void Train(const convert::THeader&,
+             const convert::TPociagROZ& POCIAG) override {
+    timetable_.Add(POCIAG);
+  }
+
+  /// Gives the page the header values and the trains.
+  void Show();
+
+ private:
+  convert::THeader header_;
+  convert::Timetable timetable_{kTableTrains};
+};
 
 }  // namespace web
 

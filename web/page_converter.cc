@@ -11,13 +11,11 @@
 #include <string>
 #include <string_view>
 
-#include "app/base/report.h"
 #include "common/byte_sink.h"
-#include "common/byte_source.h"
 #include "common/error.h"
+#include "common/want.h"
 #include "convert/converter.h"
-#include "roz/line_reader.h"
-#include "srj/document.h"
+#include "convert/file_run.h"
 #include "web/page_check.h"
 
 // The worker's side of each call is a function it sets on the module
@@ -25,7 +23,9 @@
 
 // Copies up to SIZE bytes of the file from byte OFFSET on to DATA; how many
 // (0 at its end), or -1 when the browser could not read them. Where the
-// worker reads ahead, the module waits here for the bytes to come.
+// worker reads ahead, the module waits here for the bytes to come. The
+// conversion asks for the offset it needs next: after the last piece, or
+// earlier again when the encoding decision read ahead.
 EM_JS(double, page_read, (double offset, char* data, size_t size), {
   return Module.pageRead(offset, HEAPU8, data, size);
 });
@@ -52,30 +52,6 @@ EM_JS(void, page_keep, (const char* name, size_t size), {
 
 namespace web {
 namespace {
-
-void WriteLine(std::string_view text) { page_line(text.data(), text.size()); }
-
-// The file the worker holds, read a piece at a time from the browser.
-class PageSource : public common::ByteSource {
- public:
-  size_t Read(char* data, size_t size) override {
-    const double read = page_read(static_cast<double>(offset_), data, size);
-    if (read < 0) {
-      common::ThrowReadError();
-    }
-    const auto count = static_cast<size_t>(read);
-    offset_ += count;
-    return count;
-  }
-
-  bool Seek(uint64_t offset) override {
-    offset_ = offset;
-    return true;
-  }
-
- private:
-  uint64_t offset_ = 0;
-};
 
 // The output, handed to the worker in pieces of about kPiece bytes: the
 // worker makes each a blob, and a blob costs the browser much more than
@@ -122,80 +98,90 @@ class PageSink : public common::ByteSink {
   std::string& pending_;
 };
 
-void ShowException(const std::exception& error);
+// The page's side of a file's run: the file the worker holds, the output
+// kept by the worker, the lines shown.
+class PageFile : public convert::FileHost {
+ public:
+  void WriteLine(std::string_view line) override {
+    page_line(line.data(), line.size());
+  }
+  bool OpenInput() override { return true; }
+  common::ByteSink& CreateOutput(const std::string&) override {
+    output_ = std::make_unique<PageSink>();
+    return *output_;
+  }
+  bool WrittenBefore(const std::string& output_name) override {
+    name_ = output_name;
+    return page_earlier(output_name.data(), output_name.size()) ==
+           static_cast<int>(Earlier::kOtherInput);
+  }
+  // strerror(EEXIST), as the program on Linux shows it.
+  std::string ExistsText() override { return "File exists"; }
+  void Commit() override {
+    output_->Pass();
+    page_keep(name_.data(), name_.size());
+  }
+  // Every bad line of a file that fails on a line.
+  convert::LineCheck::Listener* Checker() override { return &faults_; }
 
-// The reading line, the conversion and the saving line of one file, as the
-// program has them; the output is kept only after all of it. A file that
-// fails on a line shows the report, then every bad line of the file.
-// True when the file was converted.
-bool ConvertFile(const std::string& name) {
-  WriteLine("wczytywanie pliku roz: " + name);
-  roz::LineReader SL(std::make_unique<PageSource>());
-  const std::string output_name = srj::OutputName(name);
-  PageSink output;
-  convert::Converter converter;
-  converter.document().StreamTo(&output);
-  try {
-    converter.ConvertLines(SL);
-  } catch (const common::AppError& error) {
-    if (error.input_line() == 0) {
-      throw;
-    }
-    ShowException(error);
-    ShowFaults(SL);
-    return false;
-  }
-  SL.Close();
-  WriteLine("zapisywanie pliku srj: " + output_name);
-  if (page_earlier(output_name.data(), output_name.size()) ==
-      static_cast<int>(Earlier::kOtherInput)) {
-    // strerror(EEXIST), as the program on Linux shows it.
-    common::ThrowCreateError(output_name, "File exists");
-  }
-  converter.document().Flush();
-  output.Pass();
-  page_keep(output_name.data(), output_name.size());
-  return true;
-}
+  PageFaults& faults() { return faults_; }
 
-// The report of an error, as the program's application base writes it.
-void ShowException(const std::exception& error) {
-  std::string_view kind = common::kOptionError;
-  std::string_view message = error.what();
-  int64_t input_line = 0;
-  if (const auto* app_error = dynamic_cast<const common::AppError*>(&error)) {
-    kind = app_error->kind();
-    input_line = app_error->input_line();
-  } else if (dynamic_cast<const std::bad_alloc*>(&error) != nullptr) {
-    kind = "EOutOfMemory";
-    message = "Out of memory";
-  }
-  WriteLine(app::base::ComposeReport(kind, message));
-  if (input_line > 0) {
-    WriteLine(app::base::InputLineNote(input_line));
-  }
-}
+ private:
+  PageFaults faults_;
+  std::unique_ptr<PageSink> output_;
+  std::string name_;
+};
 
 }  // namespace
 
 bool ConvertReporting(const std::string& name) {
-  try {
-    return ConvertFile(name);
-  } catch (const std::exception& error) {
-    ShowException(error);
-    return false;
+  PageFile file;
+  convert::FileRun run(file, name);
+  bool complete = true;
+  for (common::Want want = run.Start(); !want.done();) {
+    size_t room = 0;
+    char* const data = run.Buffer(&room);
+    const double read = page_read(static_cast<double>(want.offset), data, room);
+    if (read < 0) {
+      complete = !run.checking();
+      try {
+        common::ThrowReadError();
+      } catch (const common::AppError& error) {
+        run.Fail(error);
+      }
+      break;
+    }
+    const auto size = static_cast<size_t>(read);
+    want = size == 0 ? run.End() : run.Filled(size);
   }
+  if (file.faults().started()) {
+    file.faults().End(complete);
+  }
+  return run.converted();
+}
+
+bool ShowTimetable() {
+  PageTimetable timetable;
+  convert::Converter converter;
+  for (common::Want want = converter.Check(timetable); !want.done();) {
+    size_t room = 0;
+    char* const data = converter.Buffer(&room);
+    const double read = page_read(static_cast<double>(want.offset), data, room);
+    if (read < 0) {
+      return false;
+    }
+    const auto size = static_cast<size_t>(read);
+    want = size == 0 ? converter.End() : converter.Filled(size);
+  }
+  timetable.Show();
+  return true;
 }
 
 std::string SummaryLine(int converted, int count) {
-  if (converted == count) {
-    return "wykonano";
-  }
-  if (count == 1) {
+  if (converted != count && count == 1) {
     return "";
   }
-  return "przekonwertowano " + std::to_string(converted) + " z " +
-         std::to_string(count) + " plikow";
+  return convert::SummaryLine(converted, count);
 }
 
 }  // namespace web
@@ -209,7 +195,7 @@ EMSCRIPTEN_KEEPALIVE int mirtalon_convert(const char* name) {
 
 // The post's timetable of the file the worker holds, to the page.
 EMSCRIPTEN_KEEPALIVE int mirtalon_timetable() {
-  return web::ShowTimetable(std::make_unique<web::PageSource>()) ? 1 : 0;
+  return web::ShowTimetable() ? 1 : 0;
 }
 
 EMSCRIPTEN_KEEPALIVE void mirtalon_summary(int converted, int count) {

@@ -22,8 +22,15 @@ enum class Earlier { kNone = 0, kSameInput = 1, kOtherInput = 2 };
 /// output kept; or, on a failure of the file, its report (and "Input line
 /// N." when a line raised it). An output name this run has saved from
 /// another input is refused after the saving line with the create error and
-/// the text of a file that exists. True when the file was converted.
+/// the text of a file that exists. After the report of a line's error the
+/// rest of the file is checked, and each bad line goes to the page (see
+/// PageFaults). True when the file was converted.
 bool ConvertReporting(const std::string& name);
+
+/// Reads the file the worker holds as a timetable and gives the page the
+/// post's trains in order of their time there, with the header's values.
+/// False when the file could not be read.
+bool ShowTimetable();
 
 /// The line the program writes after \a count files of which \a converted
 /// were converted: "wykonano" when all were, else for several files

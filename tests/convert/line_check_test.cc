@@ -3,16 +3,19 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "common/error.h"
+#include "common/byte_sink.h"
 #include "convert/converter.h"
-#include "roz/encoding.h"
+#include "convert/file_run.h"
+#include "common/want.h"
 #include "tests/convert/train_line.h"
 #include "tests/fixtures.h"
-#include "tests/roz/lines.h"
 
 namespace convert {
 namespace {
@@ -144,6 +147,14 @@ class Gathered : public LineCheck::Listener {
   bool trains_;
 };
 
+// Converts \a file fed \a piece_size bytes at a time; the line of the
+// error, or 0.
+int64_t ConvertThenCheck(std::string_view file, LineCheck::Listener& listener,
+                         size_t piece_size = SIZE_MAX) {
+  Converter converter;
+  return ConvertBytesChecking(converter, file, listener, piece_size);
+}
+
 TEST(LineCheckTest, CheckGoesOnAfterTheFirstError) {
   // Bad lines 3, 17 and 4,000 of a file in Windows-1250; the last bad value
   // holds a Polish letter.
@@ -160,54 +171,136 @@ TEST(LineCheckTest, CheckGoesOnAfterTheFirstError) {
     }
     text += "\r\n";
   }
-  auto SL = roz::ReaderOf(text);
-  Converter converter;
-  try {
-    converter.ConvertLines(*SL);
-    FAIL() << "converted";
-  } catch (const common::AppError& e) {
-    EXPECT_EQ(3, e.input_line());
+  // Whole, and in pieces that end inside lines.
+  for (const size_t piece_size : {SIZE_MAX, size_t{4096}, size_t{97}}) {
+    SCOPED_TRACE(piece_size);
+    Gathered gathered(false);
+    EXPECT_EQ(3, ConvertThenCheck(text, gathered, piece_size));
+    ASSERT_EQ(3u, gathered.faults.size());
+    EXPECT_EQ(3, gathered.faults[0].line);
+    EXPECT_EQ("List index (21) out of bounds", gathered.faults[0].message);
+    EXPECT_EQ(20u, gathered.faults[0].values);
+    EXPECT_EQ(17, gathered.faults[1].line);
+    EXPECT_EQ("\"pierwszy\" is an invalid integer",
+              gathered.faults[1].message);
+    EXPECT_EQ(4000, gathered.faults[2].line);
+    EXPECT_EQ("\"\xC5\xBC\xC3\xB3\xC5\x82ty\" is an invalid integer",
+              gathered.faults[2].message);
+    EXPECT_EQ("\xC5\xBC\xC3\xB3\xC5\x82ty", gathered.faults[2].value);
   }
-  Gathered gathered(false);
-  LineCheck check;
-  check.CheckFailedLine(*SL, gathered);
-  check.ReadLines(*SL, gathered);
-  ASSERT_EQ(3u, gathered.faults.size());
-  EXPECT_EQ(3, gathered.faults[0].line);
-  EXPECT_EQ("List index (21) out of bounds", gathered.faults[0].message);
-  EXPECT_EQ(20u, gathered.faults[0].values);
-  EXPECT_EQ(17, gathered.faults[1].line);
-  EXPECT_EQ("\"pierwszy\" is an invalid integer", gathered.faults[1].message);
-  EXPECT_EQ(4000, gathered.faults[2].line);
-  EXPECT_EQ("\"\xC5\xBC\xC3\xB3\xC5\x82ty\" is an invalid integer",
-            gathered.faults[2].message);
-  EXPECT_EQ("\xC5\xBC\xC3\xB3\xC5\x82ty", gathered.faults[2].value);
 }
 
-TEST(LineCheckTest, FailedLineIsSettledFirst) {
-  // The first line fails before the file is known to be Windows-1250.
+TEST(LineCheckTest, FailedLineIsReadAsTheFileDecides) {
+  // The first line fails before the file is known to be Windows-1250: its
+  // report is plain ASCII, its text is not.
   const std::string text =
-      TrainLine().Set(0, "\xB3\xB9ka").Resize(10).Text() + "\r\n";
-  auto SL = roz::ReaderOf(text);
-  Converter converter;
-  EXPECT_THROW(converter.ConvertLines(*SL), common::AppError);
+      TrainLine().Set(0, "\xB3\xB9ka").Resize(10).Text() + "\r\n" +
+      TrainLine().Set(28, "x").Text() + "\r\n";
   Gathered gathered(false);
-  LineCheck check;
-  check.CheckFailedLine(*SL, gathered);
-  ASSERT_EQ(1u, gathered.faults.size());
+  EXPECT_EQ(1, ConvertThenCheck(text, gathered, 16));
+  ASSERT_EQ(2u, gathered.faults.size());
   EXPECT_EQ(1, gathered.faults[0].line);
   EXPECT_EQ("\xC5\x82\xC4\x85ka", gathered.faults[0].before.substr(0, 6));
+  EXPECT_EQ(2, gathered.faults[1].line);
 }
 
-TEST(LineCheckTest, TrainsOfTheExample) {
-  auto SL = roz::ReaderOf(tests::Fixture("przyklad.roz"));
+TEST(LineCheckTest, ReadingWithoutWriting) {
+  // Checked from the first piece on: every train's record, nothing written.
+  const std::string text = tests::Fixture("przyklad.roz");
+  Converter converter;
   Gathered gathered(true);
-  LineCheck check;
-  check.ReadLines(*SL, gathered);
+  common::Want want = converter.Check(gathered);
+  while (!want.done()) {
+    const std::string_view rest = std::string_view(text).substr(
+        static_cast<size_t>(std::min<uint64_t>(want.offset, text.size())),
+        100);
+    want = rest.empty() ? converter.End() : converter.Feed(rest);
+  }
   EXPECT_TRUE(gathered.faults.empty());
   ASSERT_EQ(12u, gathered.numbers.size());
   EXPECT_EQ("Tarn\xC3\xB3w/33109", gathered.numbers[0]);
-  EXPECT_EQ("Tarn\xC3\xB3w", check.header().ROZPOST);
+  EXPECT_EQ(Converter().document().text(), converter.document().text());
+}
+
+// A run's host that keeps the lines and output in memory and, when asked,
+// wants every bad line.
+class CheckingHost : public FileHost, public common::ByteSink {
+ public:
+  void WriteLine(std::string_view line) override { lines.emplace_back(line); }
+  bool OpenInput() override { return true; }
+  common::ByteSink& CreateOutput(const std::string&) override { return *this; }
+  void Write(std::string_view bytes) override { output.append(bytes); }
+  bool WrittenBefore(const std::string&) override { return false; }
+  std::string ExistsText() override { return "File exists"; }
+  void Commit() override { committed = true; }
+  LineCheck::Listener* Checker() override {
+    return wants_check ? &gathered : nullptr;
+  }
+
+  bool wants_check = true;
+  std::vector<std::string> lines;
+  std::string output;
+  bool committed = false;
+  Gathered gathered{false};
+};
+
+// Runs "in.roz" of \a bytes fed 64 bytes at a time, the reads failing from
+// byte \a fail_at on; whether the run was still checking then.
+bool RunFile(CheckingHost& host, const std::string& bytes,
+             size_t fail_at = std::string::npos) {
+  FileRun run(host, "in.roz");
+  for (common::Want want = run.Start(); !want.done();) {
+    const size_t at = std::min<size_t>(want.offset, bytes.size());
+    if (at >= fail_at) {
+      const bool checking = run.checking();
+      try {
+        common::ThrowReadError();
+      } catch (const common::AppError& error) {
+        run.Fail(error);
+      }
+      EXPECT_FALSE(run.checking());
+      return checking;
+    }
+    const std::string_view piece = std::string_view(bytes).substr(
+        at, std::min<size_t>(64, fail_at - at));
+    want = piece.empty() ? run.End() : run.Feed(piece);
+  }
+  EXPECT_FALSE(run.converted());
+  return false;
+}
+
+TEST(LineCheckTest, RunChecksTheRestAfterItsReport) {
+  const std::string text = TrainLine().Text() + "\r\n" +
+                           TrainLine().Set(11, "a").Text() + "\r\n" +
+                           TrainLine().Text() + "\r\n" +
+                           TrainLine().Resize(5).Text() + "\r\n";
+  const std::vector<std::string> report = {
+      "wczytywanie pliku roz: in.roz",
+      "Exception at 00000000: EConvertError:\n\"a\" is an invalid integer.",
+      "Input line 2."};
+  CheckingHost host;
+  RunFile(host, text);
+  EXPECT_EQ(report, host.lines);
+  ASSERT_EQ(2u, host.gathered.faults.size());
+  EXPECT_EQ(2, host.gathered.faults[0].line);
+  EXPECT_EQ(4, host.gathered.faults[1].line);
+  EXPECT_FALSE(host.committed);
+  // Nothing is written after the error: the output holds the first train.
+  const std::string first = host.output;
+
+  // A host without a checker: the run ends at the report, as the program's.
+  CheckingHost plain;
+  plain.wants_check = false;
+  RunFile(plain, text);
+  EXPECT_EQ(report, plain.lines);
+  EXPECT_TRUE(plain.gathered.faults.empty());
+  EXPECT_EQ(first, plain.output);
+
+  // A read that fails during the check ends it; no second report.
+  CheckingHost cut;
+  EXPECT_TRUE(RunFile(cut, text, text.size() - 10));
+  EXPECT_EQ(report, cut.lines);
+  EXPECT_EQ(1u, cut.gathered.faults.size());
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/acl_text.h"
@@ -29,6 +30,8 @@ constexpr unsigned kConverter = 4002;
 constexpr unsigned kOutsider = 4003;
 constexpr gid_t kConverterGroup = 4100;
 constexpr gid_t kTeam = 5001;
+constexpr unsigned kStranger = 4004;
+constexpr unsigned kLoner = 4005;
 
 class ReadersTest : public E2eTest {
  protected:
@@ -67,6 +70,22 @@ class ReadersTest : public E2eTest {
                      const std::string& name) const {
     return tests::OpenAs(uid, groups, Path(name));
   }
+  // What user \a uid with \a groups may open \a name for: "r" reading,
+  // "w" writing, "b" both at once, "-" where refused.
+  std::string RightsOf(unsigned uid, const std::vector<gid_t>& groups,
+                       const std::string& name) const {
+    return tests::AsUser(uid, groups, [&] {
+      std::string rights;
+      for (const auto& [flags, letter] :
+           {std::pair{O_RDONLY, 'r'}, {O_WRONLY, 'w'}, {O_RDWR, 'b'}}) {
+        const int fd = open(Path(name).c_str(), flags | O_NOCTTY | O_CLOEXEC);
+        rights += fd >= 0 ? letter : '-';
+        if (fd >= 0)
+          close(fd);
+      }
+      return rights;
+    });
+  }
   bool NeedsRoot() const {
     if (geteuid() == 0)
       return true;
@@ -87,9 +106,9 @@ class ReadersTest : public E2eTest {
 };
 
 // The owner grants another user reading and writing through an ACL entry.
-// That user converts: the file cannot keep its owner or group, so the
-// group it gets has what others had, and the old owner keeps its access
-// through an entry of its own; the named entry stays.
+// That user converts: the file cannot keep its owner or group, so the old
+// group and the old owner keep their access through entries of their own,
+// and the group it gets has no more than others had; the named entry stays.
 TEST_F(ReadersTest, AnotherUsersFileKeepsItsReaders) {
   if (!NeedsRoot())
     GTEST_SKIP() << "needs root";
@@ -107,8 +126,10 @@ TEST_F(ReadersTest, AnotherUsersFileKeepsItsReaders) {
   EXPECT_EQ(0, r.exit_code);
   EXPECT_EQ(Data("utf8_header_three_trains.srj"), ReadFile("plan.srj"));
   EXPECT_EQ((std::vector<std::string>{"plan.roz", "plan.srj"}), List());
-  EXPECT_EQ("4002:4100 0660 u::rw-,u:4001:rw-,u:4002:rw-,g::---,m::rw-,o::---",
-            Protections("plan.srj"));
+  EXPECT_EQ(
+      "4002:4100 0660 u::rw-,u:4001:rw-,u:4002:rw-,g::---,g:5001:r--,m::rw-,"
+      "o::---",
+      Protections("plan.srj"));
   EXPECT_EQ("opened", OpenAs(kOwner, {}, "plan.srj"));
   EXPECT_EQ("EACCES", OpenAs(kOutsider, {kConverterGroup}, "plan.srj"));
   EXPECT_EQ("EACCES", OpenAs(kOutsider, {}, "plan.srj"));
@@ -139,6 +160,130 @@ TEST_F(ReadersTest, ColleagueInASharedFolder) {
   EXPECT_EQ("opened", OpenAs(kOwner, {}, "team/plan.srj"));
   EXPECT_EQ("opened", OpenAs(kOutsider, {kTeam}, "team/plan.srj"));
   EXPECT_EQ("EACCES", OpenAs(kOutsider, {}, "team/plan.srj"));
+}
+
+// A file of 4001 and the team, saved by 4002, who is not in the team: a
+// member of the team (4003) may do with the new file exactly what it could
+// do with the old one, also where the team's entry gave less than others
+// had, and a member of 4002's group (4004) no more. The last rows: 4002's
+// own file of the team's group, which keeps its owner and loses its group.
+TEST_F(ReadersTest, LostGroupGivesNobodyMore) {
+  if (!NeedsRoot())
+    GTEST_SKIP() << "needs root";
+  if (!AccessListsHere())
+    GTEST_SKIP() << "no access lists on this file system";
+  ASSERT_EQ(0, chmod(dir().c_str(), 0777));
+  WriteFile("plan.roz", Data("utf8_header_three_trains.roz"));
+  ASSERT_EQ(0, chmod(Path("plan.roz").c_str(), 0644));
+  static const struct {
+    unsigned owner;
+    mode_t mode;
+    const char* acl;
+  } kCases[] = {
+      {kOwner, 0606, ""},
+      {kOwner, 0604, "u::rw-,u:4002:rw-,g::---,m::rw-,o::r--"},
+      {kOwner, 0606, "u::rw-,u:4002:rw-,g::---,g:4100:---,m::rw-,o::rw-"},
+      {kOwner, 0602, ""},
+      {kOwner, 0642, "u::rw-,g::rw-,m::r--,o::-w-"},
+      {kConverter, 0606, ""},
+      {kConverter, 0642, "u::rw-,g::rw-,m::r--,o::-w-"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(std::to_string(c.owner) + " " + std::to_string(c.mode) + " " +
+                 c.acl);
+    WriteOld("plan.srj", c.owner, kTeam, c.mode, c.acl);
+    const std::string member = RightsOf(kOutsider, {kTeam}, "plan.srj");
+    const std::string stranger =
+        RightsOf(kStranger, {kConverterGroup}, "plan.srj");
+    RunOptions options;
+    options.as_user = kConverter;
+    options.as_group = kConverterGroup;
+    const RunResult r = Run({"plan.roz"}, options);
+    EXPECT_EQ(Started("plan.roz", "plan.srj") + "wykonano\r\n", r.out);
+    EXPECT_EQ(Data("utf8_header_three_trains.srj"), ReadFile("plan.srj"));
+    EXPECT_EQ("4002:4100", Protections("plan.srj").substr(0, 9));
+    EXPECT_EQ(member, RightsOf(kOutsider, {kTeam}, "plan.srj"))
+        << Protections("plan.srj");
+    // Someone in both groups must not gain: the new group gets no more
+    // than the team had, so 4002's group may lose what others have.
+    const std::string now = RightsOf(kStranger, {kConverterGroup}, "plan.srj");
+    for (size_t i = 0; i < now.size(); ++i)
+      EXPECT_TRUE(now[i] == '-' || now[i] == stranger[i]) << stranger << now;
+    EXPECT_EQ(RightsOf(kOutsider, {kTeam, kConverterGroup}, "plan.srj"),
+              RightsOf(kOutsider, {kTeam}, "plan.srj"));
+    ASSERT_EQ(0, unlink(Path("plan.srj").c_str()));
+  }
+}
+
+// A new output is read by nobody who could not read its input: its group
+// reads where the input's group did, others where the input's others did;
+// an output of another group (a folder's set-group-id) is read by its group
+// and others only where every class of the input was; entries that the
+// folder's default ACL gives lose read the same way.
+TEST_F(ReadersTest, NewOutputReadAsItsInput) {
+  if (!NeedsRoot())
+    GTEST_SKIP() << "needs root";
+  MakeDirs("own");
+  MakeDirs("other");
+  MakeDirs("acl");
+  for (const char* folder : {"own", "other", "acl"})
+    ASSERT_EQ(0, chown(Path(folder).c_str(), kOwner, kTeam));
+  ASSERT_EQ(0, chown(Path("other").c_str(), kOwner, kConverterGroup));
+  ASSERT_EQ(0, chmod(Path("other").c_str(), 02755));
+  const std::string folder_default =
+      tests::AclRaw("u::rwx,u:4005:rw-,g::r-x,g:4100:r--,m::rwx,o::r-x");
+  const bool acl =
+      setxattr(Path("acl").c_str(), "system.posix_acl_default",
+               folder_default.data(), folder_default.size(), 0) == 0;
+  static const struct {
+    const char* folder;
+    mode_t input;
+    const char* want;
+  } kCases[] = {
+      {"own", 0600, "4001:5001 0600 none"},
+      {"own", 0640, "4001:5001 0640 none"},
+      {"own", 0604, "4001:5001 0604 none"},
+      {"own", 0644, "4001:5001 0644 none"},
+      {"other", 0640, "4001:4100 0600 none"},
+      {"other", 0644, "4001:4100 0644 none"},
+      {"acl", 0644,
+       "4001:5001 0664 u::rw-,u:4005:rw-,g::r-x,g:4100:r--,m::rw-,o::r--"},
+      {"acl", 0640,
+       "4001:5001 0660 u::rw-,u:4005:-w-,g::r-x,g:4100:---,m::rw-,o::---"},
+  };
+  const mode_t mask = umask(022);
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(std::string(c.folder) + " " + std::to_string(c.input));
+    if (std::string(c.folder) == "acl" && !acl) {
+      std::printf("[  NOTICE  ] no access lists here: row skipped\n");
+      continue;
+    }
+    const std::string input = std::string(c.folder) + "/plan.roz";
+    const std::string output = std::string(c.folder) + "/plan.srj";
+    WriteFile(input, Data("utf8_header_three_trains.roz"));
+    ASSERT_EQ(0, chown(Path(input).c_str(), kOwner, kTeam));
+    removexattr(Path(input).c_str(), "system.posix_acl_access");
+    ASSERT_EQ(0, chmod(Path(input).c_str(), c.input));
+    unlink(Path(output).c_str());
+    RunOptions options;
+    options.as_user = kOwner;
+    options.as_group = kTeam;
+    const RunResult r = Run({input}, options);
+    EXPECT_EQ(Started(input, output) + "wykonano\r\n", r.out);
+    EXPECT_EQ(c.want, Protections(output));
+    for (const auto& [uid, groups] :
+         std::vector<std::pair<unsigned, std::vector<gid_t>>>{
+             {kOutsider, {kTeam}},
+             {kStranger, {kConverterGroup}},
+             {kLoner, {}},
+             {kLoner, {kTeam, kConverterGroup}}}) {
+      SCOPED_TRACE(uid);
+      const bool could = OpenAs(uid, groups, input) == "opened";
+      const bool can = OpenAs(uid, groups, output) == "opened";
+      EXPECT_TRUE(could || !can);
+    }
+  }
+  umask(mask);
 }
 
 // In a sticky folder that everyone may write, a file that belongs neither

@@ -48,7 +48,7 @@ class ReplaceTest : public E2eTest {
 };
 
 // The bits and, for root, the owner of the file it replaces; a new file
-// has the usual mode.
+// has the usual mode, less reading for those who could not read the input.
 TEST_F(ReplaceTest, ModeAndOwnerCarryOver) {
   if (UnderWine()) {
     GTEST_SKIP() << "POSIX file modes";
@@ -57,10 +57,15 @@ TEST_F(ReplaceTest, ModeAndOwnerCarryOver) {
     mode_t mode;  // 0: no output yet
     bool owned_by_nobody;
     mode_t want;
+    mode_t input = 0644;
   } kCases[] = {
       {0640, false, 0640},
       {0600, false, 0600},
       {0, false, 0644},
+      {0, false, 0600, 0600},
+      {0, false, 0604, 0604},
+      {0600, false, 0600, 0644},
+      {0644, false, 0644, 0600},  // an old output keeps its own
       {0755, true, 0755},
       // Root may write a read-only file, so it replaces it; a change of
       // owner clears the set-id bits, which come back after it.
@@ -76,6 +81,7 @@ TEST_F(ReplaceTest, ModeAndOwnerCarryOver) {
       }
     }
     WriteFile("plan.roz", "");
+    ASSERT_EQ(0, chmod(Path("plan.roz").c_str(), c.input));
     unlink(Path("plan.srj").c_str());
     if (c.mode != 0) {
       WriteFile("plan.srj", kOld);

@@ -2,6 +2,8 @@
 // under the rule for shared folders, the check that it may be replaced, and
 // passing what it carries on to the file that replaces it, for root and for
 // other users.
+#include "files/keep/replace_target_posix.h"
+
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -13,10 +15,14 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "files/output_place_posix.h"
-#include "files/replace_target.h"
+#include "files/input/folder.h"
+#include "files/input/folder_posix.h"
+#include "files/input/link_walk_posix.h"
+#include "files/keep/new_output_posix.h"
+#include "files/save/output_place_posix.h"
 #include "tests/acl_text.h"
 #include "tests/as_user.h"
 #include "tests/temp_directory.h"
@@ -85,14 +91,19 @@ class ReplaceTargetTest : public tests::TempDirectoryTest {
   // Where a save to \a path writes: the directory's path and the name, or
   // the error.
   static std::string Place(const std::string& path) {
+    const Folder folder(path);
     OutputPlace place;
-    if (const int error = OpenOutputPlace(path, &place))
+    const int error = folder.impl().error != 0
+                          ? folder.impl().error
+                          : OpenOutputPlace(folder.impl().fd.get(),
+                                            NameInFolder(path), &place);
+    if (error != 0)
       return std::string("error ") + strerrorname_np(error);
-    char folder[4096];
+    char reached[4096];
     const std::string fd =
         "/proc/self/fd/" + std::to_string(place.directory.get());
-    const ssize_t n = readlink(fd.c_str(), folder, sizeof folder);
-    return std::string(folder, n < 0 ? 0 : static_cast<size_t>(n)) + "/" +
+    const ssize_t n = readlink(fd.c_str(), reached, sizeof reached);
+    return std::string(reached, n < 0 ? 0 : static_cast<size_t>(n)) + "/" +
            place.name;
   }
 
@@ -288,8 +299,9 @@ TEST_F(ReplaceTargetTest, CheckReplaceable) {
 
 // fchown with owner and group, then the group alone, then nothing; the mode
 // after, so that set-id bits survive the change of owner. Without the old
-// group, the group gets what others had; without the old owner, the owner
-// keeps its rights through an ACL entry.
+// group, its members keep their rights through an entry of their own and
+// the group the file has gets no more than others had; without the old
+// owner, the owner keeps its rights through an ACL entry.
 TEST_F(ReplaceTargetTest, OwnerGroupAndModePassOn) {
   if (geteuid() != 0) {
     GTEST_SKIP() << "giving files to other users needs root";
@@ -310,10 +322,10 @@ TEST_F(ReplaceTargetTest, OwnerGroupAndModePassOn) {
                           [&] { return PassedOn("root_shared.srj"); }));
   // Without it, the file keeps nobody's own owner and group.
   EXPECT_EQ(
-      "65534:65534 0660 u::rw-,u:0:rw-,g::---,m::rw-,o::---",
+      "65534:65534 0660 u::rw-,u:0:rw-,g::---,g:4242:rw-,m::rw-,o::---",
       tests::AsUser(kNobody, {}, [&] { return PassedOn("root_shared.srj"); }));
   EXPECT_EQ(
-      "65534:65534 0660 u::rw-,u:0:rw-,g::---,m::rw-,o::---",
+      "65534:65534 0660 u::rw-,u:0:rw-,g::---,g:0:---,m::rw-,o::---",
       tests::AsUser(kNobody, {}, [&] { return PassedOn("root_private.srj"); }));
 }
 
@@ -371,6 +383,73 @@ TEST_F(ReplaceTargetTest, WriteOnlyFilePassesOnItsAccessList) {
                                 return AccessListOf(path, acl);
                               });
             }));
+}
+
+// A new output of an input everyone could read gets what the kernel gives
+// any new file there: the folder's default ACL, else 0666 less the umask,
+// also where the folder is open for passing through only; of an input only
+// its owner could read, nobody else reads it.
+TEST_F(ReplaceTargetTest, NewOutputRights) {
+  static const char* const kDefaults[] = {
+      "",
+      "u::rwx,g::r-x,o::r-x",
+      "u::rwx,u:4001:rwx,g::r-x,g:4242:rw-,m::rwx,o::---",
+      "u::rw-,u:4001:r--,g::---,m::r--,o::r--",
+  };
+  const mode_t mask = umask(027);
+  for (const char* folder_default : kDefaults) {
+    SCOPED_TRACE(folder_default);
+    const std::string folder = Path("folder");
+    ASSERT_EQ(0, mkdir(folder.c_str(), 0755));
+    if (*folder_default != '\0') {
+      const std::string raw = tests::AclRaw(folder_default);
+      if (setxattr(folder.c_str(), "system.posix_acl_default", raw.data(),
+                   raw.size(), 0) != 0) {
+        rmdir(folder.c_str());
+        continue;
+      }
+    }
+    auto describe = [](const std::string& path) {
+      struct stat st = {};
+      stat(path.c_str(), &st);
+      char mode[8];
+      snprintf(mode, sizeof mode, "%04o", st.st_mode & 07777);
+      return std::string(mode) + " " + tests::AclOf(path);
+    };
+    const int sample =
+        open((folder + "/sample").c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
+    ASSERT_LE(0, sample);
+    close(sample);
+    for (const int how : {O_RDONLY, O_PATH}) {
+      for (const uint32_t input : {0644u, 0600u}) {
+        SCOPED_TRACE(std::to_string(how) + " " + std::to_string(input));
+        const int directory = open(folder.c_str(), how | O_DIRECTORY);
+        const int fd =
+            open((folder + "/new").c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+        ASSERT_LE(0, fd);
+        EXPECT_EQ(
+            0, GiveNewOutputRights(
+                   directory, {geteuid(), getegid(), ListOfMode(input)}, fd));
+        close(fd);
+        close(directory);
+        if (input == 0644) {
+          EXPECT_EQ(describe(folder + "/sample"), describe(folder + "/new"));
+        } else {
+          for (const auto& [user, groups] :
+               std::vector<std::pair<uid_t, std::vector<gid_t>>>{
+                   {kPlanter, {}}, {kThird, {kShared}}, {kNobody, {}}}) {
+            if (geteuid() == 0) {
+              EXPECT_EQ("EACCES", tests::OpenAs(user, groups, folder + "/new"));
+            }
+          }
+        }
+        unlink((folder + "/new").c_str());
+      }
+    }
+    unlink((folder + "/sample").c_str());
+    ASSERT_EQ(0, rmdir(folder.c_str()));
+  }
+  umask(mask);
 }
 
 }  // namespace

@@ -250,7 +250,8 @@ bool RunFile(CheckingHost& host, const std::string& bytes,
              size_t fail_at = std::string::npos) {
   FileRun run(host, "in.roz");
   for (common::Want want = run.Start(); !want.done();) {
-    const size_t at = std::min<size_t>(want.offset, bytes.size());
+    const auto at = static_cast<size_t>(
+        std::min<uint64_t>(want.offset, bytes.size()));
     if (at >= fail_at) {
       const bool checking = run.checking();
       try {

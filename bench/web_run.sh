@@ -2,7 +2,8 @@
 # Measures the page against the native program: a made-up 100 MB (10^8
 # bytes) Windows-1250 timetable, 5 alternating runs of each, medians; the
 # peak resident memory of the browser's renderers; the time to the result of
-# a tiny file. Builds the page (preset "web") and the program and generator
+# a tiny file; then what the page adds for an author (bench/web_help_bench.py).
+# Builds the page (preset "web") and the program and generator
 # (preset "bench", as bench/run.sh does).
 #
 #   bench/web_run.sh [RUNS]
@@ -22,3 +23,12 @@ trap 'rm -rf "$work"' EXIT
   "$work/plan.roz"
 /usr/bin/python3 "$root/bench/web_bench.py" "$root/build/web/mirtalon.html" \
   "$root/build/bench/mirtalon" "$work/plan.roz" "$runs"
+
+# What the page adds for a timetable's author: the check of the same file
+# made bad on its first line and on every line, against its conversion, and
+# the opening of the timetable of a file of 2,000 trains.
+"$root/build/bench/bench/gen_roz" --size 1 --trains 2000 --encoding cp1250 \
+  "$work/trains2000.roz"
+/usr/bin/python3 "$root/bench/web_help_bench.py" \
+  "$root/build/web/mirtalon.html" "$work/plan.roz" "$work/trains2000.roz" \
+  "$runs"

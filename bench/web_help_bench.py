@@ -44,16 +44,21 @@ new MutationObserver((changes, observer) => {
 }).observe(document.body, {childList: true, subtree: true, attributes: true});
 """
 
-# Presses the newest run's "Show timetable" and marks when its table shows.
+# Presses the newest run's "Show timetable" and marks when its table shows
+# (its first rows) and when it holds every row.
 _OPEN_TABLE = """
 window.__opened = null;
+window.__complete = null;
 const button = document.querySelector('.run .timetable-open');
 new MutationObserver((changes, observer) => {
-  if (document.querySelector('.timetable table')) {
+  if (window.__opened === null && document.querySelector('.timetable table')) {
     window.__opened = performance.now() - window.__pressed;
+  }
+  if (document.querySelector('.timetable[data-complete] table')) {
+    window.__complete = performance.now() - window.__pressed;
     observer.disconnect();
   }
-}).observe(document.body, {childList: true, subtree: true});
+}).observe(document.body, {childList: true, subtree: true, attributes: true});
 window.__pressed = performance.now();
 button.click();
 """
@@ -131,19 +136,20 @@ def page_run(browser, page, path):
 
 
 def table_run(browser, page, path):
-    """Milliseconds from the press of "Show timetable" to its table."""
+    """Milliseconds from the press of "Show timetable" to its table, and to
+    its last row."""
     browser.open_file(page)
     time.sleep(1)
     browser.js(_TIMING)
     browser.give_files([path])
     browser.wait_for("window.__shown !== null", timeout=300)
     browser.js(_OPEN_TABLE)
-    browser.wait_for("window.__opened !== null", timeout=60)
+    browser.wait_for("window.__complete !== null", timeout=60)
     rows = browser.js("return document.querySelectorAll("
                       "'.timetable tbody tr').length;")
     if rows != 2000:
         sys.exit(f"bench: the table shows {rows} trains, not 2000")
-    return browser.js("return window.__opened;")
+    return browser.js("return [window.__opened, window.__complete];")
 
 
 def main():
@@ -166,7 +172,8 @@ def main():
                 print(f"run {i + 1}, {kind}: {seconds:.2f} s, peak "
                       f"{peak / 1024:.0f} MiB, shown {shown}", flush=True)
         table = [table_run(browser, page, trains) for _ in range(runs)]
-        print(f"timetable of 2000 trains: {', '.join(f'{t:.0f}' for t in table)} ms",
+        print("timetable of 2000 trains, shown / complete: " +
+              ", ".join(f"{a:.0f} / {b:.0f}" for a, b in table) + " ms",
               flush=True)
     finally:
         browser.close()
@@ -179,7 +186,9 @@ def main():
         print(f"{kind}: median {median:.2f} s ({size / 1e6 / median:.0f} MB/s),"
               f" {median / converted:.2f} x the conversion; peak memory "
               f"{statistics.median(peaks[kind]) / 1024:.0f} MiB")
-    print(f"timetable of 2000 trains opened: median {statistics.median(table):.0f} ms")
+    print("timetable of 2000 trains: shown in median "
+          f"{statistics.median(a for a, _ in table):.0f} ms, every row in "
+          f"{statistics.median(b for _, b in table):.0f} ms")
 
 
 if __name__ == "__main__":

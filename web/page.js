@@ -81,6 +81,16 @@
     document.getElementById('language').lang = other;
   }
 
+  // Violations of the page's policy, its worker's too, are written down
+  // where a test finds them: some drivers show no log of the browser's.
+  function noteViolation(text) {
+    const root = document.documentElement;
+    root.dataset.violations = (root.dataset.violations || '') + text + '\n';
+  }
+  document.addEventListener('securitypolicyviolation', (event) => {
+    noteViolation(event.violatedDirective + ' ' + event.blockedURI);
+  });
+
   const results = document.getElementById('results');
   const drop = document.getElementById('drop');
   const pick = document.getElementById('pick');
@@ -105,7 +115,8 @@
     });
     URL.revokeObjectURL(url);
     worker.onmessage = (event) => {
-      if (event.data.type !== 'ready' && onReply) onReply(event.data);
+      if (event.data.type === 'violation') noteViolation(event.data.text);
+      else if (event.data.type !== 'ready' && onReply) onReply(event.data);
     };
     worker.onerror = (event) => {
       event.preventDefault();

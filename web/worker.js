@@ -282,6 +282,11 @@ async function warmUp(core) {
   job = null;
 }
 
+self.addEventListener('securitypolicyviolation', (event) => {
+  postMessage({type: 'violation',
+               text: event.violatedDirective + ' ' + event.blockedURI});
+});
+
 const handlers = {convert: convert, summary: summarize, zip: zip};
 let queue = loaded.then((core) => warmUp(core)).then(() => postMessage({type: 'ready'}));
 onmessage = (event) => {

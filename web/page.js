@@ -1,99 +1,45 @@
-// web/page.js: the page's own script. It takes the files the user drops or
-// picks, hands them one at a time to the worker (web/worker.js, made from
-// the page's text into a blob), and shows for each the program's lines and
-// a link that saves the SRJ file; then the program's closing line and, for
-// two or more converted files, a link that saves them all in srj.zip.
+// web/page.js: the runs. It hands the files of a run one at a time to the
+// worker (web/worker.js, made from the page's text into a blob) and shows
+// for each the program's lines and a link that saves the SRJ file; then the
+// program's closing line and, for two or more converted files, a link that
+// saves them all in srj.zip. A run's outputs are held while its links are
+// on the page: until the user clears them, or the page clears the oldest to
+// make room.
 'use strict';
 (() => {
+  const {text, setText} = mirtalon;
+
   // Files larger than this show a progress bar and a cancel button.
   const kLargeFile = 5e6;
+  // What the page holds of earlier runs' outputs, with the output a run is
+  // expected to add (about 1.5 times its input), before the oldest runs
+  // are cleared; one run alone may hold more.
+  const kHeldLimit = 2 ** 30;
+  const kOutputPerInput = 1.5;
+  // A worker whose module's memory grew past this is ended after its run,
+  // and a new one started: the memory of a module never shrinks.
+  const kWorkerMemory = 256 * 2 ** 20;
   // Bytes of a file sent to the worker at a time, and how many such pieces
   // may be on their way at once.
   const kFeedPiece = 4 << 20;
   const kFeedPieces = 4;
-
-  // The page's own texts; the program's lines are shown as it prints them.
-  const kTexts = {
-    pl: {
-      title: 'mirtalon: pliki ROZ na SRJ',
-      heading: 'Zamiana rozkładów jazdy ROZ na SRJ',
-      lead: 'Pliki .roz zamieniają się w pliki .srj tu, w przeglądarce: ' +
-        'bajt w bajt tak samo jak w programie mirtalon.',
-      drop: 'Upuść tu pliki .roz albo folder',
-      pick: 'lub naciśnij, aby wybrać pliki',
-      save: 'Zapisz %s',
-      zip: 'Zapisz wszystkie w srj.zip',
-      cancel: 'Anuluj',
-      cancelled: 'anulowano: %s',
-      progress: 'Postęp konwersji pliku %s',
-      empty: 'W upuszczonym folderze nie ma plików .roz.',
-      broken: 'Błąd strony: konwersja przerwana.',
-      other: 'English',
-      version: 'mirtalon %s',
-      privacy: 'Nic nie opuszcza Twojego komputera: pliki są czytane ' +
-        'i zapisywane tylko w tej przeglądarce.',
-      licence: 'Licencja MIT',
-      notices: 'Składniki strony i ich licencje',
-    },
-    en: {
-      title: 'mirtalon: ROZ files to SRJ',
-      heading: 'Convert ROZ timetables to SRJ',
-      lead: 'Your .roz files become .srj files here, in the browser: ' +
-        'byte for byte as the mirtalon program writes them.',
-      drop: 'Drop .roz files or a folder here',
-      pick: 'or press to choose files',
-      save: 'Save %s',
-      zip: 'Save all in srj.zip',
-      cancel: 'Cancel',
-      cancelled: 'cancelled: %s',
-      progress: 'Progress of %s',
-      empty: 'The dropped folder holds no .roz files.',
-      broken: 'Page error: the conversion stopped.',
-      other: 'Polski',
-      version: 'mirtalon %s',
-      privacy: 'Nothing leaves your computer: the files are read and ' +
-        'saved in this browser only.',
-      licence: 'MIT licence',
-      notices: 'What the page contains, and its licences',
-    },
-  };
-  let language = /^pl\b/i.test(navigator.language || '') ? 'pl' : 'en';
-
-  // Sets the text of \a element from key \a key (and its argument).
-  function setText(element, key, argument) {
-    element.dataset.text = key;
-    if (argument !== undefined) element.dataset.argument = argument;
-    element.textContent = kTexts[language][key].replace(
-      '%s', element.dataset.argument || '');
-  }
-
-  function showLanguage() {
-    document.documentElement.lang = language;
-    document.title = kTexts[language].title;
-    for (const element of document.querySelectorAll('[data-text]')) {
-      setText(element, element.dataset.text);
-    }
-    for (const bar of document.querySelectorAll('progress')) {
-      bar.setAttribute('aria-label', kTexts[language].progress.replace(
-        '%s', bar.dataset.argument));
-    }
-    const other = language === 'pl' ? 'en' : 'pl';
-    document.getElementById('language').lang = other;
-  }
+  // Download names longer than this (in UTF-8 bytes) a browser may drop:
+  // Chromium saves under the name and ".crdownload" first, in a name of
+  // at most 255 bytes.
+  const kDownloadName = 244;
 
   // Violations of the page's policy, its worker's too, are written down
   // where a test finds them: some drivers show no log of the browser's.
-  function noteViolation(text) {
+  function noteViolation(what) {
     const root = document.documentElement;
-    root.dataset.violations = (root.dataset.violations || '') + text + '\n';
+    root.dataset.violations = (root.dataset.violations || '') + what + '\n';
   }
   document.addEventListener('securitypolicyviolation', (event) => {
     noteViolation(event.violatedDirective + ' ' + event.blockedURI);
   });
 
   const results = document.getElementById('results');
-  const drop = document.getElementById('drop');
-  const pick = document.getElementById('pick');
+  const encoder = new TextEncoder();
 
   function element(tag, className, parent) {
     const made = document.createElement(tag);
@@ -102,18 +48,24 @@
     return made;
   }
 
-  // The worker, made anew after a cancel; replies go to onReply.
+  // A note of the page's own above the runs.
+  function note(key, argument) {
+    const made = element('p', 'note');
+    setText(made, key, argument);
+    results.prepend(made);
+  }
+
+  // The worker, made anew after a cancel and after a run that grew its
+  // memory; replies go to onReply.
   let worker = null;
   let onReply = null;
+  let workerMemory = 0;
   function startWorker() {
-    const text = document.getElementById('worker-source').textContent;
-    const url = URL.createObjectURL(new Blob([text], {type: 'text/javascript'}));
-    // Tests open the page as mirtalon.html#no-read-ahead to have the file
-    // read as browsers without WebAssembly's promise integration read it.
-    worker = new Worker(url, {
-      name: location.hash === '#no-read-ahead' ? 'no-read-ahead' : 'mirtalon',
-    });
+    const source = document.getElementById('worker-source').textContent;
+    const url = URL.createObjectURL(new Blob([source], {type: 'text/javascript'}));
+    worker = new Worker(url, {name: 'mirtalon'});
     URL.revokeObjectURL(url);
+    workerMemory = 0;
     worker.onmessage = (event) => {
       if (event.data.type === 'violation') noteViolation(event.data.text);
       else if (event.data.type !== 'ready' && onReply) onReply(event.data);
@@ -124,34 +76,143 @@
     };
   }
 
+  function restartWorker() {
+    onReply = null;
+    worker.terminate();
+    startWorker();
+  }
+
   // Sends \a message; \a handle gets every reply until it returns true.
-  function ask(message, handle) {
+  function ask(message, handle, transfer) {
     return new Promise((resolve) => {
       onReply = (reply) => {
+        if (reply.memory) workerMemory = Math.max(workerMemory, reply.memory);
         if (reply.type === 'broken') {
-          onReply = null;
-          worker.terminate();
-          startWorker();
+          restartWorker();
           resolve({broken: true});
         } else if (handle(reply)) {
           onReply = null;
           resolve(reply);
         }
       };
-      worker.postMessage(message);
+      worker.postMessage(message, transfer || []);
     });
   }
 
-  function showLine(lines, text) {
-    element('div', 'line', lines).textContent = text;
+  // One of the program's lines. The file names in it keep their bytes but
+  // are isolated: a control that turns the direction inside a name ends
+  // with it.
+  function showLine(lines, line, names) {
+    const shown = element('div', 'line', lines);
+    let parts = [line];
+    for (const name of names) {
+      if (name) parts = parts.flatMap((part) => splitKeeping(part, name));
+    }
+    for (const part of parts) {
+      if (names.includes(part)) element('bdi', '', shown).textContent = part;
+      else shown.appendChild(document.createTextNode(part));
+    }
   }
 
-  function saveLink(parent, name, blob, key) {
+  // \a text split around each \a name, the names kept.
+  function splitKeeping(text, name) {
+    if (typeof text !== 'string' || text === name) return [text];
+    const pieces = text.split(name);
+    return pieces.flatMap((piece, i) => (i === 0 ? [piece] : [name, piece]))
+      .filter((piece) => piece !== '');
+  }
+
+  // The name the program makes of an input name.
+  function outputName(name) {
+    const stem = name.length >= 5 && name.slice(-4).toLowerCase() === '.roz'
+      ? name.slice(0, -4) : name;
+    return stem + '.srj';
+  }
+
+  // \a name shortened to what a browser saves under, its ending kept.
+  function downloadName(name, ending) {
+    if (encoder.encode(name).length <= kDownloadName) return name;
+    let stem = [...name.slice(0, name.length - ending.length)];
+    const room = kDownloadName - encoder.encode(ending).length;
+    while (encoder.encode(stem.join('')).length > room) stem.pop();
+    return stem.join('') + ending;
+  }
+
+  // A link that saves \a blob as \a name; its address is held in \a held.
+  function saveLink(parent, name, blob, key, held) {
     const link = element('a', 'save', parent);
-    link.download = name;
+    link.download = downloadName(name, name.slice(name.lastIndexOf('.')));
     link.href = URL.createObjectURL(blob);
+    held.urls.push(link.href);
+    held.bytes += blob.size;
     setText(link, key, name);
     return link;
+  }
+
+  // The runs on the page, oldest first, each with the addresses of its
+  // links and the bytes they hold.
+  const shownRuns = [];
+  const clear = document.createElement('button');
+  clear.type = 'button';
+  clear.className = 'clear';
+  clear.hidden = true;
+  setText(clear, 'clear');
+  results.before(clear);
+
+  function removeRun(held) {
+    for (const url of held.urls) URL.revokeObjectURL(url);
+    held.section.remove();
+    shownRuns.splice(shownRuns.indexOf(held), 1);
+  }
+
+  function heldBytes() {
+    return shownRuns.reduce((sum, held) => sum + held.bytes, 0);
+  }
+
+  // Clears every run that has ended, and the page's notes.
+  clear.addEventListener('click', () => {
+    for (const held of shownRuns.filter((h) => h.ended)) removeRun(held);
+    for (const old of results.querySelectorAll(':scope > .note')) old.remove();
+    clear.hidden = shownRuns.length === 0;
+  });
+
+  // Clears the oldest runs while those held and what \a files are expected
+  // to add would pass the limit.
+  function makeRoom(files) {
+    const expected = kOutputPerInput * files.reduce((sum, f) => sum + f.size, 0);
+    let cleared = 0;
+    while (shownRuns.length > 0 && shownRuns[0].ended &&
+           heldBytes() + expected > kHeldLimit) {
+      removeRun(shownRuns[0]);
+      ++cleared;
+    }
+    if (cleared > 0) note('cleared', String(cleared));
+  }
+
+  // Whether two files hold the same bytes.
+  async function sameBytes(a, b) {
+    if (a === b) return true;
+    if (a.size !== b.size) return false;
+    const kPiece = 4 << 20;
+    for (let at = 0; at < a.size; at += kPiece) {
+      const [x, y] = await Promise.all([a, b].map((file) =>
+        file.slice(at, at + kPiece).arrayBuffer().then((buffer) => new Uint8Array(buffer))));
+      for (let i = 0; i < x.length; ++i) if (x[i] !== y[i]) return false;
+    }
+    return true;
+  }
+
+  // What the worker is told of the outputs the run saved before \a file:
+  // each output's name, and whether it came from this same input (same
+  // name, same bytes: the program sees one file then).
+  async function earlierOutputs(file, saved) {
+    const told = [];
+    for (const entry of saved) {
+      const same = entry.name === file.name &&
+        await sameBytes(entry.file, file).catch(() => false);
+      told.push({output: entry.output, same: same});
+    }
+    return told;
   }
 
   // Buffers for pieces of a file, kept from one file to the next and taken
@@ -257,20 +318,23 @@
 
   // Converts \a file of a run whose outputs so far are \a saved; shows its
   // lines in \a view. Resolves to the worker's last reply.
-  function convert(file, saved, view) {
+  async function convert(file, saved, view) {
     const lines = element('div', 'lines', view);
+    lines.lang = 'pl';
+    const names = [file.name, outputName(file.name)];
+    const earlier = await earlierOutputs(file, saved);
     let bar = null;
     let cancelled = null;
-    const target = worker;
-    const feeder = new Feeder(file, target);
-    const done = ask({type: 'convert', file: file, name: file.name, saved: saved},
+    const feeder = new Feeder(file, worker);
+    const done = ask({type: 'convert', file: file, name: file.name, saved: earlier},
       (reply) => {
         if (reply.type === 'read') feeder.start(reply.at, reply.round);
         if (reply.type === 'taken') feeder.giveBack(reply.buffer);
-        if (reply.type === 'line') showLine(lines, reply.text);
+        if (reply.type === 'line') showLine(lines, reply.text, names);
         if (reply.type === 'progress' && bar) bar.value = reply.done / reply.total;
         if (reply.type !== 'converted') return false;
         feeder.stop();
+        if (reply.changed) setText(element('div', 'note', lines), 'changed', file.name);
         return true;
       });
     if (file.size <= kLargeFile) return done;
@@ -279,31 +343,31 @@
     bar.max = 1;
     bar.value = 0;
     bar.dataset.argument = file.name;
-    bar.setAttribute('aria-label',
-      kTexts[language].progress.replace('%s', file.name));
+    bar.setAttribute('aria-label', text('progress', file.name));
     const cancel = element('button', 'cancel', progress);
     cancel.type = 'button';
     setText(cancel, 'cancel');
     const stop = new Promise((resolve) => { cancelled = resolve; });
     cancel.addEventListener('click', () => {
       feeder.stop();
-      onReply = null;
-      worker.terminate();
-      startWorker();
+      restartWorker();
       setText(element('div', 'line note', lines), 'cancelled', file.name);
       cancelled({cancelled: true});
     });
-    return Promise.race([done, stop]).then((reply) => {
-      progress.remove();
-      return reply;
-    });
+    const reply = await Promise.race([done, stop]);
+    progress.remove();
+    return reply;
   }
 
   // Converts \a files in order as one run of the program does.
   async function run(files) {
+    makeRoom(files);
     const section = element('section', 'run');
     section.setAttribute('aria-busy', 'true');
     results.prepend(section);
+    const held = {section: section, urls: [], bytes: 0, ended: false};
+    shownRuns.push(held);
+    clear.hidden = false;
     const saved = [];     // the outputs saved: input name, file, output name
     const outputs = new Map();  // output name -> its last blob, for the zip
     let converted = 0;
@@ -315,7 +379,7 @@
       }
       if (!reply.ok) continue;
       ++converted;
-      saveLink(view, reply.output, reply.blob, 'save');
+      saveLink(view, reply.output, reply.blob, 'save', held);
       const entry = {name: file.name, file: file, output: reply.output};
       const earlier = saved.findIndex((s) => s.output === reply.output);
       if (earlier >= 0) saved[earlier] = entry; else saved.push(entry);
@@ -323,17 +387,20 @@
       outputs.set(reply.output, reply.blob);
     }
     const summary = element('div', 'lines summary', section);
+    summary.lang = 'pl';
     await ask({type: 'summary', converted: converted, count: files.length},
       (reply) => {
-        if (reply.type === 'line') showLine(summary, reply.text);
+        if (reply.type === 'line') showLine(summary, reply.text, []);
         return reply.type === 'summarized';
       });
     if (converted >= 2) {
       const list = [...outputs].map(([name, blob]) => ({name: name, blob: blob}));
       const reply = await ask({type: 'zip', outputs: list},
         (answer) => answer.type === 'zipped');
-      if (reply.blob) saveLink(summary, 'srj.zip', reply.blob, 'zip');
+      if (reply.blob) saveLink(section, 'srj.zip', reply.blob, 'zip', held);
     }
+    if (workerMemory > kWorkerMemory) restartWorker();
+    held.ended = true;
     section.setAttribute('aria-busy', 'false');
   }
 
@@ -344,75 +411,7 @@
     runs = runs.then(() => run(files));
   }
 
-  // The files of a dropped folder that end in .roz (not those of its
-  // subfolders), by name.
-  function folderFiles(directory) {
-    return new Promise((resolve) => {
-      const reader = directory.createReader();
-      const entries = [];
-      const more = () => reader.readEntries((batch) => {
-        if (batch.length === 0) {
-          const roz = entries.filter((e) => e.isFile && /\.roz$/i.test(e.name))
-            .sort((a, b) => (a.name < b.name ? -1 : a.name > b.name ? 1 : 0));
-          Promise.all(roz.map((e) => new Promise((ok, fail) => e.file(ok, fail))))
-            .then(resolve, () => resolve([]));
-          return;
-        }
-        entries.push(...batch);
-        more();
-      }, () => resolve([]));
-      more();
-    });
-  }
-
-  async function dropped(items) {
-    const files = [];
-    for (const item of items) {
-      if (item.entry && item.entry.isDirectory) {
-        const inside = await folderFiles(item.entry);
-        if (inside.length === 0) {
-          const note = element('p', 'note');
-          setText(note, 'empty');
-          results.prepend(note);
-        }
-        files.push(...inside);
-      } else if (item.file) {
-        files.push(item.file);
-      }
-    }
-    start(files);
-  }
-
-  drop.addEventListener('click', () => pick.click());
-  pick.addEventListener('change', () => {
-    start([...pick.files]);
-    pick.value = '';
-  });
-  // Files dropped anywhere on the page are taken, not opened by the browser.
-  document.addEventListener('dragover', (event) => {
-    event.preventDefault();
-    drop.classList.add('over');
-  });
-  document.addEventListener('dragleave', (event) => {
-    if (event.relatedTarget === null) drop.classList.remove('over');
-  });
-  document.addEventListener('drop', (event) => {
-    event.preventDefault();
-    drop.classList.remove('over');
-    // The items can be read only while the event lasts.
-    const items = [...event.dataTransfer.items]
-      .filter((item) => item.kind === 'file')
-      .map((item) => ({
-        entry: item.webkitGetAsEntry ? item.webkitGetAsEntry() : null,
-        file: item.getAsFile(),
-      }));
-    dropped(items);
-  });
-  document.getElementById('language').addEventListener('click', () => {
-    language = language === 'pl' ? 'en' : 'pl';
-    showLanguage();
-  });
-
-  showLanguage();
+  Object.assign(mirtalon, {start, note});
+  mirtalon.showLanguage();
   startWorker();
 })();

@@ -52,6 +52,10 @@ EM_JS(void, page_keep, (const char* name, size_t size), {
 namespace web {
 namespace {
 
+// The longest name a file can have on Linux, in bytes (NAME_MAX): a longer
+// output name gets the create error the program gets there.
+constexpr size_t kNameMax = 255;
+
 void WriteLine(std::string_view text) { page_line(text.data(), text.size()); }
 
 // The file the worker holds, read a piece at a time from the browser.
@@ -137,6 +141,9 @@ void ConvertFile(const std::string& name) {
       static_cast<int>(Earlier::kOtherInput)) {
     // strerror(EEXIST), as the program on Linux shows it.
     common::ThrowCreateError(output_name, "File exists");
+  }
+  if (output_name.size() > kNameMax) {
+    common::ThrowCreateError(output_name, "File name too long");
   }
   converter.document().Flush();
   output.Pass();

@@ -39,19 +39,6 @@ function decodeBase64(text) {
   return bytes;
 }
 
-// Whether two files hold the same bytes.
-function sameBytes(a, b) {
-  if (a === b) return true;
-  if (a.size !== b.size) return false;
-  for (let at = 0; at < a.size; at += kPiece) {
-    const end = Math.min(at + kPiece, a.size);
-    const x = new Uint8Array(reader.readAsArrayBuffer(a.slice(at, end)));
-    const y = new Uint8Array(reader.readAsArrayBuffer(b.slice(at, end)));
-    for (let i = 0; i < x.length; ++i) if (x[i] !== y[i]) return false;
-  }
-  return true;
-}
-
 // The file being converted as the page sends it, where reads are awaited:
 // the page reads it ahead and sends it a piece at a time, and gets each
 // piece's buffer back once the core has taken its bytes.
@@ -194,11 +181,13 @@ const loaded = createMirtalon({
     postMessage({type: 'line', text: decoder.decode(bytes)});
   },
 
+  // The page tells for each output the run saved before whether it came
+  // from this same input.
   pageEarlier(nameBytes) {
     const output = decoder.decode(nameBytes);
     const earlier = job.saved.find((s) => s.output === output);
     if (!earlier) return 0;
-    return earlier.name === job.name && sameBytes(earlier.file, job.file) ? 1 : 2;
+    return earlier.same ? 1 : 2;
   },
 
   pageKeep(nameBytes) {
@@ -231,8 +220,10 @@ async function convertJob(core) {
 
 async function convert(message) {
   job = newJob(message.file, message.name, message.saved, kReadAhead, false);
-  const ok = await convertJob(await loaded);
-  postMessage({type: 'converted', ok: ok, output: job.output, blob: job.blob});
+  const core = await loaded;
+  const ok = await convertJob(core);
+  postMessage({type: 'converted', ok: ok, output: job.output, blob: job.blob,
+               memory: core.HEAPU8.length});
   job = null;
 }
 
@@ -243,21 +234,31 @@ function summarize(message) {
   });
 }
 
-// The zip of the run's outputs, each deflated, written in pieces.
-function zip(message) {
+// \a name as a zip entry's name: no folder part, no control character
+// (each made "_", as a browser makes a download's name).
+function entryName(name) {
+  return name.replace(/[\\/\x00-\x1f\x7f]/g, '_');
+}
+
+// The zip of the run's outputs, each deflated, written in pieces. Its
+// entries are made as on Unix, regular files readable by all (0644): that
+// way unzip reads their names as UTF-8.
+async function zip(message) {
   const chunks = [];
   const archive = new fflate.Zip((error, data) => {
     if (error) throw error;
     chunks.push(data);
   });
   for (const output of message.outputs) {
-    const entry = new fflate.ZipDeflate(output.name, {level: 6});
+    const entry = new fflate.ZipDeflate(entryName(output.name), {level: 6});
+    entry.os = 3;
+    entry.attrs = 0o100644 << 16;
     archive.add(entry);
     const blob = output.blob;
     if (blob.size === 0) entry.push(new Uint8Array(0), true);
     for (let at = 0; at < blob.size; at += kPiece) {
       const end = Math.min(at + kPiece, blob.size);
-      entry.push(new Uint8Array(reader.readAsArrayBuffer(blob.slice(at, end))),
+      entry.push(new Uint8Array(await blob.slice(at, end).arrayBuffer()),
                  end === blob.size);
     }
   }

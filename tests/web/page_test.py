@@ -101,6 +101,9 @@ class PageCase(unittest.TestCase):
 
     def setUp(self):
         self.work = tempfile.mkdtemp(prefix="mirtalon-web-test-")
+        # Each test begins with no run on the page.
+        self.browser.js("const clear = document.querySelector('.clear');"
+                        "if (clear && !clear.hidden) clear.click();")
 
     def tearDown(self):
         try:
@@ -181,13 +184,15 @@ class PageCase(unittest.TestCase):
         self.wait_for_run(before)
 
     def shown(self):
-        """The lines the newest run shows, and the names its links save."""
+        """The lines the newest run shows, and the names its links save
+        (as the program names them: the browser may be given a shorter
+        one)."""
         lines = self.browser.js(
             "return [...document.querySelector('.run').querySelectorAll('.line')]"
             ".map((e) => e.textContent);")
         links = self.browser.js(
             "return [...document.querySelector('.run').querySelectorAll('a[download]')]"
-            ".map((a) => a.download);")
+            ".map((a) => a.dataset.argument);")
         return lines, links
 
     def saved(self, index):
@@ -332,7 +337,105 @@ class PageTest(PageCase):
             "return document.documentElement.dataset.violations;"))
         self.browser.js("delete document.documentElement.dataset.violations;"
                         "document.getElementById('styled').remove();")
+        self.browser.console()
         self.browser.requests()
+
+    def test_names_are_shown_as_they_are(self):
+        # "$&" and the like are no patterns; a control that turns the text
+        # shows as a mark in the page's own texts, and ends with the name
+        # in the program's lines, which keep its bytes.
+        odd = "a$&b$'c$`d.roz"
+        turned = "rozkład\u202egpj.roz"
+        self.check_same([(odd, example()), (turned, example())])
+        self.assertEqual(self.link_texts(), [
+            "Save a$&b$'c$`d.srj", "Save rozkład⟨U+202E⟩gpj.srj",
+            "Save all in srj.zip"])
+        isolated = self.browser.js(
+            "return [...document.querySelectorAll('.run .line bdi')]"
+            ".map((e) => e.textContent);")
+        self.assertIn(turned, isolated)
+        self.assertIn("rozkład\u202egpj.srj", isolated)
+
+    def link_texts(self):
+        return self.browser.js(
+            "return [...document.querySelector('.run').querySelectorAll('a')]"
+            ".map((a) => a.textContent);")
+
+    def test_long_output_names(self):
+        # An output name over 255 bytes cannot be created: the program's
+        # report, not converted. One of 252 bytes is saved, under a name
+        # the browser keeps (Chromium drops one over 244 bytes silently).
+        self.check_same([("a" * 253, example())])
+        self.check_same([("b" * 248 + ".roz", example())])
+        name = self.browser.js(
+            "return document.querySelector('.run a[download]').download;")
+        self.assertTrue(name.endswith(".srj"), name)
+        self.assertLessEqual(len(name.encode()), 244)
+
+    def test_zip_entries(self):
+        # Names unzip lists and extracts as they are, every folder part
+        # and control character made "_", each a file readable by all.
+        inputs = [("Kraków Główny.roz", example()),
+                  ("..\\w górę.roz", example()),
+                  ("znak\x01.roz", example())]
+        if ENGINE == "webkit":
+            inputs.pop()  # its driver types no control character
+        self.give(inputs)
+        links = self.shown()[1]
+        archive = os.path.join(self.work, "srj.zip")
+        with open(archive, "wb") as f:
+            f.write(self.saved(links.index("srj.zip")))
+        expected = {"Kraków Główny.srj", ".._w górę.srj", "znak_.srj"}
+        if ENGINE == "webkit":
+            expected.remove("znak_.srj")
+        listing = subprocess.run(["unzip", "-l", archive], check=True,
+                                 stdout=subprocess.PIPE).stdout.decode()
+        for name in expected:
+            self.assertIn(name, listing)
+        folder = os.path.join(self.work, "unzipped")
+        subprocess.run(["unzip", "-q", archive, "-d", folder], check=True)
+        self.assertEqual(set(os.listdir(folder)), expected)
+        for name in expected:
+            mode = os.stat(os.path.join(folder, name)).st_mode
+            self.assertEqual(oct(mode & 0o7777), oct(0o644), name)
+            with open(os.path.join(folder, name), "rb") as f:
+                self.assertEqual(f.read(), self.native(
+                    [("przyklad.roz", example())])[1]["przyklad.srj"])
+
+    def test_clear_lets_the_outputs_go(self):
+        self.give([("a.roz", example()), ("b.roz", example())])
+        urls = self.browser.js(
+            "return [...document.querySelectorAll('.run a')].map((a) => a.href);")
+        self.assertEqual(len(urls), 3)
+        self.browser.js("document.querySelector('.clear').click();")
+        self.assertEqual(self.runs(), 0)
+        revoked = self.browser.js("return window.__revoked;")
+        self.assertEqual([u for u in urls if u not in revoked], [])
+
+    def test_oldest_runs_cleared_to_make_room(self):
+        # A file whose output would pass the limit with what is held: the
+        # earlier run goes first, with a note. (The file fails on its first
+        # line: it is never read through.)
+        self.give([("a.roz", example())])
+        urls = self.browser.js(
+            "return [...document.querySelectorAll('.run a')].map((a) => a.href);")
+        folder = tempfile.mkdtemp(dir=self.work)
+        huge = os.path.join(folder, "wielki.roz")
+        with open(huge, "wb") as f:
+            f.write(data("short_train_on_line_3.roz"))
+            f.truncate(750_000_000)  # sparse: it takes no room on the disk
+        self.browser.js("document.querySelector('.run').dataset.old = 1;")
+        self.browser.give_files([huge])
+        self.browser.wait_for(
+            "document.querySelector('.run') && !document.querySelector('.run')"
+            ".dataset.old && document.querySelector('.run')"
+            ".getAttribute('aria-busy') === 'false'")
+        self.assertEqual(self.runs(), 1)
+        self.assertEqual(self.browser.js(
+            "return document.querySelector('#results > .note').textContent;"),
+            "The oldest results (1) were cleared to free memory for new ones.")
+        revoked = self.browser.js("return window.__revoked;")
+        self.assertEqual([u for u in urls if u not in revoked], [])
 
     def test_language_switch(self):
         english = self.browser.js("return document.documentElement.lang;")
@@ -349,8 +452,9 @@ class PageTest(PageCase):
 class ChromiumTest(PageCase):
     """What only Chromium's DevTools protocol lets a test do."""
 
-    def test_save_link_downloads_the_output(self):
-        self.give(CASES["example"]())
+    def download_first(self):
+        """The name and bytes the newest run's first link saves, taken from
+        the browser's download."""
         folder = tempfile.mkdtemp(dir=self.work)
         self.browser.cdp("Browser.setDownloadBehavior", {
             "behavior": "allow", "downloadPath": folder})
@@ -362,9 +466,54 @@ class ChromiumTest(PageCase):
                 break
             self.assertLess(time.monotonic(), end, "download never ended")
             time.sleep(0.05)
-        self.assertEqual(names, ["przyklad.srj"])
+        self.assertEqual(len(names), 1)
         with open(os.path.join(folder, names[0]), "rb") as f:
-            self.assertEqual(f.read(), self.saved(0))
+            return names[0], f.read()
+
+    def test_save_link_downloads_the_output(self):
+        self.give(CASES["example"]())
+        self.assertEqual(self.download_first(), ("przyklad.srj", self.saved(0)))
+        # A name the browser would drop is shortened, its ending kept.
+        self.give([("b" * 248 + ".roz", example())])
+        name, content = self.download_first()
+        self.assertEqual(name, "b" * 240 + ".srj")
+        self.assertEqual(content, self.saved(0))
+
+    def drop_folder(self, folder):
+        """Drops \a folder on the page's drop area, as a user dragging it
+        from a file manager does."""
+        box = self.browser.js(
+            "const r = document.getElementById('drop').getBoundingClientRect();"
+            "return [r.x + r.width / 2, r.y + r.height / 2];")
+        data = {"items": [], "files": [folder], "dragOperationsMask": 1}
+        for kind in ("dragEnter", "dragOver", "drop"):
+            self.browser.cdp("Input.dispatchDragEvent", {
+                "type": kind, "x": box[0], "y": box[1], "data": data})
+
+    def test_dropped_folder(self):
+        # Its .roz files, by name; not those of a subfolder, nor others.
+        folder = os.path.join(self.work, "rozklady")
+        os.makedirs(os.path.join(folder, "wewnatrz"))
+        files = {"b.roz": data("cp1250_two_headers.roz"), "a.ROZ": example(),
+                 "c.roz": data("utf8_header_three_trains.roz"),
+                 "notatka.txt": b"x", "wewnatrz/d.roz": example()}
+        for name, content in files.items():
+            with open(os.path.join(folder, name), "wb") as f:
+                f.write(content)
+        lines, outputs = self.native([(n, files[n]) for n in ("a.ROZ", "b.roz", "c.roz")])
+        before = self.runs()
+        self.drop_folder(folder)
+        self.wait_for_run(before)
+        self.assertEqual(self.shown(), (lines, ["a.srj", "b.srj", "c.srj", "srj.zip"]))
+        for i, name in enumerate(["a.srj", "b.srj", "c.srj"]):
+            self.assertEqual(self.saved(i), outputs[name])
+        # A folder without .roz files gets the page's note.
+        os.makedirs(os.path.join(self.work, "pusty"))
+        self.drop_folder(os.path.join(self.work, "pusty"))
+        self.browser.wait_for("document.querySelector('#results > .note')")
+        self.assertEqual(self.browser.js(
+            "return document.querySelector('#results > .note').textContent;"),
+            "The dropped folder holds no .roz files.")
 
     def test_zz_screenshots(self):
         # A fresh page with one run of two files, one of them failing; the

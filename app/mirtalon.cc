@@ -5,20 +5,21 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 #include "app/base/console.h"
 #include "app/base/platform.h"
 #include "app/version.h"
 #include "common/error.h"
-#include "convert/converter.h"
+#include "common/want.h"
+#include "convert/file_run.h"
 #include "files/atomic_file.h"
 #include "files/file_exists.h"
 #include "files/file_identity.h"
 #include "files/folder.h"
 #include "files/input_file.h"
-#include "roz/line_reader.h"
-#include "srj/document.h"
 
 namespace app {
 
@@ -53,69 +54,85 @@ SavedOutput* FindSaved(const std::string& path,
   return nullptr;
 }
 
-// Converts the ROZ file FNAME into the SRJ file beside it, from the reading
-// line to the save, and adds the output to \a saved. Throws kOpenError when
-// FNAME names no file to read, the create error when its output is one
-// \a saved holds from another input, and whatever the conversion raises.
-void ConvertFile(std::string FNAME, std::vector<SavedOutput>& saved) {
-  base::WriteLine("wczytywanie pliku roz: " + FNAME);
-  // The input's folder is reached once: the input is read from it and the
-  // output saved in it, however the path changes during the run.
-  const files::Folder folder(FNAME);
-  // A run with one argument has tested it before; then this test passes.
-  files::FileError why;
-  if (!folder.HasFile(FNAME, &why)) {
-    common::ThrowOpenError(FNAME, why.text);
+// The program's side of converting the ROZ file FNAME into the SRJ file
+// beside it: the input's folder is reached once, the input is read from it
+// and the output saved in it, however the path changes during the run.
+class ProgramFile : public convert::FileHost {
+ public:
+  ProgramFile(const std::string& FNAME, std::vector<SavedOutput>& saved)
+      : FNAME_(FNAME), saved_(saved) {}
+
+  void WriteLine(std::string_view line) override {
+    base::WriteLine(std::string(line));
   }
-  const std::optional<files::FileIdentity> input = folder.Identify(FNAME);
-  {
-    // The input is opened here and read a piece at a time while its lines
-    // are converted.
-    roz::LineReader SL(std::make_unique<files::InputFile>(folder, FNAME));
-    // The document streams into a temporary file beside the output as the
-    // lines are converted. It takes the output's place only after the
-    // saving line; a failed run removes it and leaves the output as it
-    // was. A failure to create or write it is raised at that point too.
-    std::string output_path = srj::OutputName(FNAME);
-    files::AtomicFile output(output_path, folder);
-    convert::Converter converter;
-    converter.document().StreamTo(&output);
-    converter.ConvertLines(SL);
-    SL.Close();
-    FNAME = std::move(output_path);
-    base::WriteLine("zapisywanie pliku srj: " + FNAME);
-    SavedOutput* const same = FindSaved(FNAME, input, saved);
-    converter.document().Flush();
+
+  bool OpenInput() override {
+    folder_ = std::make_unique<files::Folder>(FNAME_);
+    // A run with one argument has tested it before; then this test passes.
+    files::FileError why;
+    if (!folder_->HasFile(FNAME_, &why)) {
+      common::ThrowOpenError(FNAME_, why.text);
+    }
+    input_id_ = folder_->Identify(FNAME_);
+    input_ = std::make_unique<files::InputFile>(*folder_, FNAME_);
+    return input_->Seek(0);
+  }
+
+  void CloseInput() override { input_.reset(); }
+
+  // The document streams into a temporary file beside the output as the
+  // lines are converted. It takes the output's place only after the saving
+  // line; a failed run removes it and leaves the output as it was. A
+  // failure to create or write it is raised at that point too.
+  common::ByteSink& CreateOutput(const std::string& output_name) override {
+    output_ = std::make_unique<files::AtomicFile>(output_name, *folder_);
+    return *output_;
+  }
+
+  // FindSaved throws the create error itself, with the system's text.
+  bool WrittenBefore(const std::string& output_name) override {
+    output_name_ = output_name;
+    same_ = FindSaved(output_name, input_id_, saved_);
+    return false;
+  }
+  std::string ExistsText() override { return std::string(); }
+
+  void Commit() override {
     // Saved again from the same input, the output is a new file: its old
     // identity may go to another file.
     auto remember = [&] {
-      if (const auto written = files::IdentifyFile(FNAME)) {
-        if (same != nullptr) {
-          same->output = *written;
+      if (const auto written = files::IdentifyFile(output_name_)) {
+        if (same_ != nullptr) {
+          same_->output = *written;
         } else {
-          saved.push_back({input, *written});
+          saved_.push_back({input_id_, *written});
         }
       }
     };
     try {
-      output.Commit();
+      output_->Commit();
     } catch (...) {
       // An output in place counts as saved, although its folder could not
       // be flushed after and the file counts as not converted.
-      if (output.InPlace())
+      if (output_->InPlace())
         remember();
       throw;
     }
     remember();
   }
-}
 
-// A failure of the console itself ends the whole run, whatever file was
-// being converted.
-bool IsConsoleError(const std::exception& error) {
-  const auto* app_error = dynamic_cast<const common::AppError*>(&error);
-  return app_error != nullptr && app_error->kind() == common::kInOutError;
-}
+  files::InputFile& input() { return *input_; }
+
+ private:
+  const std::string& FNAME_;
+  std::vector<SavedOutput>& saved_;
+  std::unique_ptr<files::Folder> folder_;
+  std::optional<files::FileIdentity> input_id_;
+  std::unique_ptr<files::InputFile> input_;
+  std::unique_ptr<files::AtomicFile> output_;
+  std::string output_name_;
+  SavedOutput* same_ = nullptr;
+};
 
 // A console window opened for this run alone closes as the run ends: keep
 // an error report on screen until Enter.
@@ -173,15 +190,27 @@ void TMirtalon::DoRun() {
 }
 
 bool TMirtalon::ConvertReporting(const std::string& FNAME) {
-  try {
-    ConvertFile(FNAME, saved_);
-  } catch (const std::exception& error) {
-    if (IsConsoleError(error))
-      throw;
-    ShowException(error);
-    return false;
+  ProgramFile file(FNAME, saved_);
+  convert::FileRun run(file, FNAME);
+  // The input is read a piece at a time, straight into the converter's
+  // buffer, while its lines are converted.
+  for (common::Want want = run.Start(); !want.done();) {
+    size_t room = 0;
+    char* const data = run.Buffer(&room);
+    size_t size = 0;
+    try {
+      if (want.kind == common::Want::kRestart &&
+          !file.input().Seek(want.offset)) {
+        common::ThrowReadError();
+      }
+      size = file.input().Read(data, room);
+    } catch (const std::exception& error) {
+      run.Fail(error);
+      return false;
+    }
+    want = size == 0 ? run.End() : run.Filled(size);
   }
-  return true;
+  return run.converted();
 }
 
 void TMirtalon::ConvertEveryFile() {
@@ -190,12 +219,7 @@ void TMirtalon::ConvertEveryFile() {
     if (ConvertReporting(ParamStr(i)))
       ++converted;
   }
-  if (converted == ParamCount()) {
-    base::WriteLine("wykonano");
-  } else {
-    base::WriteLine("przekonwertowano " + std::to_string(converted) + " z " +
-                    std::to_string(ParamCount()) + " plikow");
-  }
+  base::WriteLine(convert::SummaryLine(converted, ParamCount()));
   // The window stays open so that the reports of every file can be read.
   base::WaitForEnter();
   Terminate(converted == ParamCount() ? kExitDone : kExitFailed);

@@ -7,13 +7,12 @@
 
 #include <cstdint>
 #include <iterator>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "bench/roz_generator.h"
-#include "common/byte_source.h"
+#include "common/want.h"
 #include "convert/carriers.h"
 #include "convert/converter.h"
 #include "convert/integer.h"
@@ -126,17 +125,33 @@ void BM_ReadTrain(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadTrain);
 
-// Reading alone: line splitting and the encoding (the text is copied into
-// the source each time).
+// Reading alone: line splitting and the encoding, the text fed whole.
 void BM_ReadLines(benchmark::State& state, bench::Encoding encoding) {
   const std::string& text = Text(encoding);
   for (auto _ : state) {
-    roz::LineReader lines(std::make_unique<common::MemorySource>(text));
-    std::string_view line;
-    while (lines.Next(line)) {
-      if (lines.provisional())
-        line = lines.Settle();
-      benchmark::DoNotOptimize(line.data());
+    roz::LineReader lines;
+    bool settling = false;
+    for (common::Want want; !want.done(); want = lines.want()) {
+      if (want.offset < text.size()) {
+        lines.Feed(std::string_view(text).substr(want.offset));
+      } else {
+        lines.End();
+      }
+      std::string_view line;
+      for (;;) {
+        if (settling) {
+          if (!lines.Settled(line))
+            break;
+          settling = false;
+        } else if (!lines.Next(line)) {
+          break;
+        } else if (lines.provisional()) {
+          lines.Settle();
+          settling = true;
+          continue;
+        }
+        benchmark::DoNotOptimize(line.data());
+      }
     }
   }
   state.SetBytesProcessed(state.iterations() *
@@ -147,14 +162,13 @@ BENCHMARK_CAPTURE(BM_ReadLines, cp1250, bench::Encoding::kCp1250)
 BENCHMARK_CAPTURE(BM_ReadLines, utf8, bench::Encoding::kUtf8)
     ->Unit(benchmark::kMillisecond);
 
-// The whole conversion of a text in memory, as the program does it between
-// reading and saving.
+// The whole conversion of a text in memory, fed whole, as the program does
+// it between reading and saving.
 void BM_Convert(benchmark::State& state, bench::Encoding encoding) {
   const std::string& text = Text(encoding);
   for (auto _ : state) {
-    roz::LineReader lines(std::make_unique<common::MemorySource>(text));
     convert::Converter converter;
-    converter.ConvertLines(lines);
+    convert::ConvertBytes(converter, text);
     benchmark::DoNotOptimize(converter.document().text().data());
   }
   state.SetBytesProcessed(state.iterations() *

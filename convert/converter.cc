@@ -9,6 +9,17 @@
 
 namespace convert {
 
+size_t ValuesCut::KeptEnd(std::string_view text) const {
+  tokens_.Tokenize(text, count_);
+  if (tokens_.size() < count_) {
+    return std::string_view::npos;
+  }
+  const std::string_view last = tokens_[count_ - 1];
+  return static_cast<size_t>(last.data() + last.size() - text.data());
+}
+
+Converter::Converter() : SL_(&cut_) {}
+
 Converter::Kind Converter::ReadLine(std::string_view line) {
   SL2_.Tokenize(line, kTrainColumns);
   if (SL2_.size() == 0) {
@@ -24,12 +35,12 @@ Converter::Kind Converter::ReadLine(std::string_view line) {
 
 void Converter::ConvertLine(std::string_view line) {
   padded_line_.assign(line);
-  padded_line_.resize(line.size() + roz::LineReader::kLineSlack);
+  padded_line_.resize(line.size() + roz::kLineSlack);
   ConvertReadLine(std::string_view(padded_line_.data(), line.size()));
 }
 
 void Converter::ConvertReadLine(std::string_view line) {
-  static_assert(roz::LineReader::kLineSlack >= srj::kTextSlack);
+  static_assert(roz::kLineSlack >= srj::kTextSlack);
   switch (ReadLine(line)) {
   case Kind::kNone:
     break;
@@ -42,8 +53,7 @@ void Converter::ConvertReadLine(std::string_view line) {
   }
 }
 
-std::string_view Converter::SettledLine(roz::LineReader& SL,
-                                        std::string_view line) {
+void Converter::TryBeforeDecision(std::string_view line) {
   const THeader before = header_;
   try {
     ReadLine(line);
@@ -56,28 +66,65 @@ std::string_view Converter::SettledLine(roz::LineReader& SL,
     }
   }
   header_ = before;
-  return SL.Settle();
 }
 
-void Converter::ConvertLines(roz::LineReader& SL) {
-  SL.set_values_needed(kTrainColumns);
+common::Want Converter::Feed(std::string_view piece) {
+  SL_.Feed(piece);
+  return Drain();
+}
+
+common::Want Converter::Filled(size_t size) {
+  SL_.Filled(size);
+  return Drain();
+}
+
+common::Want Converter::End() {
+  SL_.End();
+  return Drain();
+}
+
+common::Want Converter::Drain() {
   std::string_view line;
-  for (;;) {
-    SL.SkipBlankLines();
-    if (!SL.Next(line)) {
-      break;
-    }
-    try {
-      if (SL.provisional()) [[unlikely]] {
-        line = SettledLine(SL, line);
+  try {
+    for (;;) {
+      if (settling_) [[unlikely]] {
+        if (!SL_.Settled(line)) {
+          break;
+        }
+        settling_ = false;
+      } else {
+        SL_.SkipBlankLines();
+        if (!SL_.Next(line)) {
+          break;
+        }
+        if (SL_.provisional()) [[unlikely]] {
+          TryBeforeDecision(line);
+          SL_.Settle();
+          settling_ = true;
+          continue;
+        }
       }
       ConvertReadLine(line);
-    } catch (common::AppError& error) {
-      // A file that cannot be read fails as a whole, not at a line.
-      if (error.kind() != common::kReadError)
-        error.set_input_line(SL.number());
-      throw;
     }
+  } catch (common::AppError& error) {
+    error.set_input_line(SL_.number());
+    throw;
+  }
+  const common::Want want = SL_.want();
+  if (want.done()) {
+    SL_.Close();
+  }
+  return want;
+}
+
+void ConvertBytes(Converter& converter, std::string_view file,
+                  size_t piece_size) {
+  common::Want want;
+  while (!want.done()) {
+    const std::string_view rest =
+        file.substr(static_cast<size_t>(std::min<uint64_t>(want.offset, file.size())));
+    want = rest.empty() ? converter.End()
+                        : converter.Feed(rest.substr(0, piece_size));
   }
 }
 

@@ -167,7 +167,7 @@ inline constexpr size_t kTrainColumns = 49;
 /// marks first letters to raise and times to complete, resolves the carrier
 /// and checks the colour range. Throws the list index error for a missing
 /// column and the convert error for a bad integer, whichever comes first.
-/// The line of \a SL2 must be followed by roz::LineReader::kLineSlack bytes
+/// The line of \a SL2 must be followed by roz::kLineSlack bytes
 /// that may be read, as a line from the reader is.
 void ReadTrain(const roz::TokenList& SL2, TPociagROZ& POCIAG);
 

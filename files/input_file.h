@@ -7,7 +7,6 @@
 #include <memory>
 #include <string>
 
-#include "common/byte_source.h"
 
 namespace files {
 
@@ -15,7 +14,7 @@ class Folder;
 
 /// A file opened for reading: on POSIX through a descriptor, on Windows
 /// through the wide API (the path given in UTF-8). Nothing is mapped.
-class InputFile : public common::ByteSource {
+class InputFile {
  public:
   /// Opens \a path. Throws common::AppError common::kOpenError with
   /// "Unable to open file \"PATH\": SYSTEM TEXT" when it cannot be opened.
@@ -26,10 +25,17 @@ class InputFile : public common::ByteSource {
   InputFile(const Folder& folder, const std::string& path);
   InputFile(const InputFile&) = delete;
   InputFile& operator=(const InputFile&) = delete;
-  ~InputFile() override;
+  ~InputFile();
 
-  size_t Read(char* data, size_t size) override;
-  bool Seek(uint64_t offset) override;
+  /// Reads up to \a size bytes into \a data; returns how many, 0 at the
+  /// end. A read that fails throws common::AppError common::kReadError
+  /// ("Stream read error"): a file that cannot be read to its end is not
+  /// taken for a shorter one.
+  size_t Read(char* data, size_t size);
+
+  /// Goes to byte \a offset from the start, so that the next Read begins
+  /// there. False when the file cannot do that (a pipe).
+  bool Seek(uint64_t offset);
 
  private:
   struct Impl;

@@ -14,8 +14,12 @@ struct Outcome {
   int64_t input_line = 0;
 };
 
-/// Converts \a bytes handed to the reader in pieces of \a piece_size.
-Outcome ConvertWithFastRoutines(std::string bytes, size_t piece_size);
-Outcome ConvertWithPlainRoutines(std::string bytes, size_t piece_size);
+/// Converts \a bytes fed to the converter in pieces, whose sizes the bytes
+/// of \a split give in turn (one piece when it is empty); \a keeps: the
+/// converter keeps what it reads ahead rather than asking for it again.
+Outcome ConvertWithFastRoutines(const std::string& bytes,
+                                const std::string& split, bool keeps);
+Outcome ConvertWithPlainRoutines(const std::string& bytes,
+                                 const std::string& split, bool keeps);
 
 #endif  // FUZZ_CONVERSION_H_

@@ -1,9 +1,10 @@
 // fuzz_convert: arbitrary file bytes through reading and the whole
 // conversion. The only outcomes allowed are an SRJ text or one of the
 // converter's errors; the text must also hold the properties checked below,
-// the file handed to the reader in pieces of a size the first byte chooses
-// must give exactly what it gives in one piece, and the converter built
-// with the plain twins of its fast routines must give exactly the same.
+// the file fed in pieces of sizes the input itself chooses must give exactly
+// what it gives in one piece, and the converter built with the plain twins
+// of its fast routines, fed in pieces of one size and keeping what it reads
+// ahead, must give exactly the same.
 
 #include <cstddef>
 #include <cstdint>
@@ -124,19 +125,26 @@ extern "C" const char* __asan_default_options() {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  std::string bytes(reinterpret_cast<const char*>(data), size);
-  const size_t piece_size = size == 0 ? 1 : 1 + data[0] % 64;
-  const Outcome first = ConvertWithFastRoutines(bytes, SIZE_MAX);
-  const Outcome second = ConvertWithFastRoutines(bytes, piece_size);
+  const std::string bytes(reinterpret_cast<const char*>(data), size);
+  // The sizes of the pieces come from the input itself, read backwards, so
+  // that every input is also cut in its own way.
+  const std::string split(bytes.rbegin(), bytes.rend());
+  const Outcome first = ConvertWithFastRoutines(bytes, std::string(), false);
+  const Outcome second =
+      ConvertWithFastRoutines(bytes, split.empty() ? "\x01" : split, false);
   if (first.converted != second.converted || first.text != second.text ||
       first.input_line != second.input_line) {
     Fail("the conversion in pieces differs from the one in one piece",
          first.text);
   }
-  const Outcome plain = ConvertWithPlainRoutines(std::move(bytes), piece_size);
+  // Plain routines, pieces of one size, and the bytes read ahead kept
+  // rather than fed again.
+  const std::string one(1, static_cast<char>(size == 0 ? 0 : data[0] % 64));
+  const Outcome plain = ConvertWithPlainRoutines(bytes, one, true);
   if (first.converted != plain.converted || first.text != plain.text ||
       first.input_line != plain.input_line) {
-    Fail("the plain routines give another conversion", first.text);
+    Fail("the plain routines, or pieces kept, give another conversion",
+         first.text);
   }
   if (first.converted) {
     CheckDocument(first.text);

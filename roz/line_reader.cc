@@ -1,440 +1,291 @@
 // roz/line_reader.cc
 #include "roz/line_reader.h"
 
+#include <algorithm>
 #include <cstring>
-#include <new>
-#include <utility>
 
-#include "common/error.h"
-#include "roz/encoding.h"
 #include "roz/line_scan.h"
 
 namespace roz {
 
-namespace {
-
-// Room the buffer keeps free for a piece of UTF-16 text decoded into it.
-constexpr size_t kLeastRoom = 64;
-
-// A buffer of \a size bytes left as they are: they are written before they
-// are read.
-std::unique_ptr<char[]> NewBuffer(size_t size) {
-  return std::unique_ptr<char[]>(new char[size]);
+std::string_view LineReader::Limited(std::string_view piece) {
+  const uint64_t left = limit_ - fed_;
+  return piece.size() > left ? piece.substr(0, static_cast<size_t>(left))
+                             : piece;
 }
 
-}  // namespace
+char* LineReader::Scratch(size_t size) {
+  if (size > scratch_capacity_) {
+    scratch_.reset();  // the two are never held at once
+    scratch_.reset(new char[size]);
+    scratch_capacity_ = size;
+  }
+  return scratch_.get();
+}
 
-LineReader::LineReader(std::unique_ptr<common::ByteSource> source)
-    : source_(std::move(source)) {}
-
-LineReader::~LineReader() = default;
-
-size_t LineReader::ReadSource(char* data, size_t size) {
-  if (held_pos_ < held_.size()) {
-    size_t n = held_.size() - held_pos_;
-    n = n < size ? n : size;
-    std::memcpy(data, held_.data() + held_pos_, n);
-    held_pos_ += n;
-    if (held_pos_ == held_.size()) {
-      held_ = std::string();
-      held_pos_ = 0;
+void LineReader::Feed(std::string_view piece) {
+  if (ended_) {
+    return;
+  }
+  restart_ = false;
+  if (text_.looking_ahead()) {
+    fed_ += piece.size();
+    if (text_.keeps_read_ahead()) {
+      kept_.append(piece);
     }
-    return n;
+    if (!text_.LookAhead(piece)) {
+      Resolve();
+    }
+    return;
   }
-  if (source_ == nullptr || offset_ >= limit_) {
-    return 0;
-  }
-  if (size > limit_ - offset_) {
-    size = static_cast<size_t>(limit_ - offset_);
-  }
-  const size_t n = source_->Read(data, size);
-  offset_ += n;
-  return n;
+  pending_ = Limited(piece);
+  fed_ += pending_.size();
+  ended_ = fed_ == limit_;
 }
 
-char* LineReader::Pieces(size_t size) {
-  if (size > pieces_capacity_) {
-    // As large as the buffer, which follows the file up to a piece.
-    const size_t most = capacity_ < kPieceSize ? capacity_ : kPieceSize;
-    pieces_capacity_ = size > most ? size : most;
-    pieces_ = NewBuffer(pieces_capacity_);
+char* LineReader::Buffer(size_t* room) {
+  if (started_ && !settling_ && !ended_ && !text_.transforms() &&
+      pending_.empty()) {
+    scratch_.reset();
+    scratch_capacity_ = 0;
+    direct_ = lines_.Room(room);
+    *room = static_cast<size_t>(std::min<uint64_t>(*room, limit_ - fed_));
+    return direct_;
   }
-  return pieces_.get();
+  direct_ = nullptr;
+  *room = started_ ? LineBuffer::kPieceSize : LineBuffer::kFirstCapacity;
+  return Scratch(*room);
 }
 
-void LineReader::Grow() {
-  // Two sizes up to a piece: a file that outgrows the first leaves only
-  // that small block behind.
-  const size_t capacity = capacity_ == 0           ? kFirstCapacity
-                          : capacity_ < kPieceSize ? kPieceSize
-                                                   : 2 * capacity_;
-  char* const grown =
-      static_cast<char*>(std::realloc(buffer_.get(), capacity + kLineSlack));
-  if (grown == nullptr) {
-    throw std::bad_alloc();
+void LineReader::Filled(size_t size) {
+  char* const at = direct_;
+  direct_ = nullptr;
+  if (at == nullptr) {
+    Feed(std::string_view(scratch_.get(), size));
+    return;
   }
-  buffer_.release();
-  buffer_.reset(grown);
-  capacity_ = capacity;
+  restart_ = false;
+  fed_ += size;
+  ended_ = fed_ == limit_;
+  if (text_.rechecks() && !text_.Recheck(std::string_view(at, size))) {
+    kept_.assign(at, size);
+    StartRepair();
+    pending_ = kept_;
+    return;
+  }
+  lines_.Append(size);
 }
 
-void LineReader::Start() {
+void LineReader::End() {
+  restart_ = false;
+  if (!text_.looking_ahead()) {
+    ended_ = true;
+    return;
+  }
+  text_.EndLookAhead();
+  // What was checked is the file: bytes added later are not read.
+  limit_ = fed_;
+  if (text_.keeps_read_ahead() || resume_ == limit_) {
+    pending_ = kept_;
+    ended_ = true;
+    return;
+  }
+  fed_ = resume_;
+  restart_ = true;
+}
+
+common::Want LineReader::want() const {
+  if (restart_) {
+    return {common::Want::kRestart, fed_};
+  }
+  return {ended_ ? common::Want::kDone : common::Want::kMore, fed_};
+}
+
+bool LineReader::StartText() {
+  while (start_.size() < 3 && !pending_.empty()) {
+    start_ += pending_.front();
+    pending_.remove_prefix(1);
+  }
+  if (start_.size() < 3 && !ended_) {
+    return false;
+  }
   started_ = true;
-  Grow();
-  // Enough bytes to tell a byte order mark, unless the file is shorter.
-  // Little is read here, so that UTF-16 decoded in place cannot overflow.
-  while (end_ < 3) {
-    const size_t n = ReadSource(buffer_.get() + end_, kLeastRoom - end_);
-    if (n == 0) {
+  const size_t mark = text_.Start(start_);
+  lines_.set_check_dropped(text_.undecided());
+  const std::string_view first = std::string_view(start_).substr(mark);
+  size_t room = 0;
+  char* const out = lines_.Room(&room);
+  if (text_.transforms()) {
+    lines_.Append(static_cast<size_t>(text_.Transform(first, out) - out));
+  } else {
+    std::memcpy(out, first.data(), first.size());
+    lines_.Append(first.size());
+  }
+  start_ = std::string();
+  return true;
+}
+
+void LineReader::StartRepair() {
+  // The start of a character left open before the bytes that failed goes
+  // through the repair with them (not the part of a cut line being dropped).
+  const std::string_view open = lines_.open();
+  size_t take = 0;
+  for (size_t back = 1; back <= 3 && back <= open.size(); ++back) {
+    const auto byte = static_cast<unsigned char>(open[open.size() - back]);
+    if ((byte & 0xC0) != 0x80) {
+      take = byte >= 0xC0 ? back : 0;
       break;
     }
-    end_ += n;
   }
-  const std::string_view start(buffer_.get(), end_);
-  const bool little = start.starts_with("\xFF\xFE");
-  if (little || start.starts_with("\xFE\xFF")) {
-    text_ = Text::kUtf16;
-    utf16_ = std::make_unique<common::Utf16Decoder>(!little);
-    const std::string rest(start.substr(2));
-    end_ = static_cast<size_t>(utf16_->Decode(rest, buffer_.get()) -
-                               buffer_.get());
-  } else if (start.starts_with("\xEF\xBB\xBF")) {
-    pos_ = 3;
-  }
-  scan_ = pos_;
+  char lead[3];
+  std::memcpy(lead, open.data() + open.size() - take, take);
+  lines_.Truncate(take);
+  text_.StartRepair();
+  size_t room = 0;
+  char* const out = lines_.Room(&room);
+  lines_.Append(static_cast<size_t>(
+      text_.Transform(std::string_view(lead, take), out) - out));
 }
 
 bool LineReader::Fill() {
-  if (end_of_file_) {
-    return false;
-  }
-  // The unfinished line moves to the front.
-  if (pos_ != 0) {
-    std::memmove(buffer_.get(), buffer_.get() + pos_, end_ - pos_);
-    end_ -= pos_;
-    scan_ = scan_ > pos_ ? scan_ - pos_ : 0;
-    if (cut_ != kNoCut) {
-      cut_ -= pos_;
-    }
-    raw_line_ = std::string_view();
-    pos_ = 0;
-  }
-  // The buffer grows when it holds nothing but that line, and, while it is
-  // smaller than a piece, when the bytes read so far reach its size.
-  if (capacity_ - end_ < kLeastRoom ||
-      (capacity_ < kPieceSize && offset_ >= capacity_)) {
-    Grow();
-  }
-  char* const out = buffer_.get() + end_;
-  const size_t room = capacity_ - end_;
-  if (text_ != Text::kUtf16 && repair_ == nullptr) {
-    const size_t n = ReadSource(out, room);
-    if (!recheck_ || Recheck(std::string_view(out, n))) {
-      end_ += n;
-      end_of_file_ = n == 0;
-      return n != 0;
-    }
-    StartRepair(n);
-    return Fill();
-  }
-  if (repair_ != nullptr) {
-    size_t want = room / 3 - 3;
-    want = want < kPieceSize ? want : kPieceSize;
-    char* const pieces = Pieces(want);
-    const size_t n = ReadSource(pieces, want);
-    char* const end = n == 0 ? repair_->Finish(out)
-                             : repair_->Repair(std::string_view(pieces, n), out);
-    end_ += static_cast<size_t>(end - out);
-    end_of_file_ = n == 0;
-    return n != 0 || end != out;
-  }
-  // Room for the decoded piece and for what Finish may add.
-  size_t want = ((room - 3) / 3 - 2) * 2;
-  want = want < kPieceSize ? want : kPieceSize;
-  char* const pieces = Pieces(want);
-  const size_t n = ReadSource(pieces, want);
-  char* const end = n == 0 ? utf16_->Finish(out)
-                           : utf16_->Decode(std::string_view(pieces, n), out);
-  end_ += static_cast<size_t>(end - out);
-  end_of_file_ = n == 0;
-  return n != 0 || end != out;
-}
-
-bool LineReader::Recheck(std::string_view piece) {
-  return piece.empty() ? recheck_state_.Complete() : recheck_state_.Add(piece);
-}
-
-void LineReader::StartRepair(size_t read) {
-  // The \a read bytes just read at end_ no longer continue valid UTF-8: they
-  // go through the repair again, with the start of a character left open
-  // before them (not the part of a cut line being dropped).
-  size_t from = end_;
-  const size_t floor = cut_ != kNoCut ? cut_ : pos_;
-  for (size_t back = 1; back <= 3 && back <= end_ - floor; ++back) {
-    const auto byte = static_cast<unsigned char>(buffer_.get()[end_ - back]);
-    if ((byte & 0xC0) != 0x80) {
-      from = byte >= 0xC0 ? end_ - back : from;
-      break;
-    }
-  }
-  held_.assign(buffer_.get() + from, end_ + read - from);
-  held_pos_ = 0;
-  end_ = from;
-  scan_ = scan_ < end_ ? scan_ : end_;
-  recheck_ = false;
-  repair_ = std::make_unique<common::Utf8Repair>();
-}
-
-void LineReader::TakeLineFeed() {
-  if (!skip_lf_) {
-    return;
-  }
-  while (pos_ == end_ && Fill()) {
-  }
-  if (pos_ < end_) {
-    if (buffer_.get()[pos_] == '\n') {
-      ++pos_;
-    }
-    skip_lf_ = false;
-  }
-}
-
-void LineReader::SkipBlankLines() {
   if (!started_) {
-    Start();
+    return StartText();
   }
-  provisional_ = false;
-  for (;;) {
-    TakeLineFeed();
-    if (end_ - pos_ < kScanBlock) {
-      if (!Fill()) {
-        return;
-      }
-      continue;
+  if (pending_.empty()) {
+    if (!ended_ || marked_end_) {
+      return false;
     }
-    const BlankRun run = SkipBlank(buffer_.get() + pos_, end_ - pos_);
-    if (run.line_ends == 0) {
-      return;
+    marked_end_ = true;
+    if (text_.rechecks() && !text_.Recheck(std::string_view())) {
+      StartRepair();
     }
-    const size_t scanned_end = pos_ + run.scanned;
-    number_ += run.line_ends;
-    pos_ += run.line_start;
-    skip_lf_ = run.ends_with_cr;
-    // Stopped at a block with other bytes, rather than at the end of what
-    // was read.
-    if (scanned_end + kScanBlock <= end_) {
-      TakeLineFeed();
-      return;
+    if (text_.transforms()) {
+      size_t room = 0;
+      char* const out = lines_.Room(&room);
+      lines_.Append(static_cast<size_t>(text_.Finish(out) - out));
     }
+    lines_.set_ended();
+    return true;
   }
+  size_t room = 0;
+  char* const out = lines_.Room(&room);
+  if (text_.transforms()) {
+    const size_t n = std::min(pending_.size(), text_.InputFor(room));
+    char* const end = text_.Transform(pending_.substr(0, n), out);
+    lines_.Append(static_cast<size_t>(end - out));
+    pending_.remove_prefix(n);
+    return true;
+  }
+  const size_t n = std::min(pending_.size(), room);
+  std::memcpy(out, pending_.data(), n);
+  if (text_.rechecks() && !text_.Recheck(std::string_view(out, n))) {
+    // The part stays pending and goes through the repair.
+    StartRepair();
+    return true;
+  }
+  lines_.Append(n);
+  pending_.remove_prefix(n);
+  return true;
 }
 
-size_t LineReader::ValuesEnd(std::string_view text) {
-  if (values_needed_ == 0 || values_needed_ == SIZE_MAX) {
-    return std::string_view::npos;
-  }
-  values_.Tokenize(text, values_needed_);
-  if (values_.size() < values_needed_) {
-    return std::string_view::npos;
-  }
-  const std::string_view last = values_.At(values_needed_ - 1);
-  return static_cast<size_t>(last.data() + last.size() - text.data());
-}
-
-void LineReader::TryCut() {
-  const size_t values_end =
-      ValuesEnd(std::string_view(buffer_.get() + pos_, end_ - pos_));
-  // The last value needed must be followed by a separator here, or the rest
-  // of it may still be to come.
-  if (values_end < end_ - pos_) {
-    cut_ = pos_ + values_end;
-    tail_check_ = common::Utf8Check();
-  }
-}
-
-void LineReader::DropTail(size_t end) {
-  if (text_ == Text::kUndecided &&
-      !tail_check_.Add(std::string_view(buffer_.get() + cut_, end - cut_))) {
-    text_ = Text::kCp1250;
+void LineReader::NoteDropped() {
+  if (text_.undecided() && !lines_.dropped_valid()) {
+    text_.DecideCp1250();
+    lines_.set_check_dropped(false);
   }
 }
 
 bool LineReader::Next(std::string_view& line) {
-  if (!started_) {
-    Start();
-  }
   provisional_ = false;
-  cut_line_ = false;
-  TakeLineFeed();
-  if (scan_ < pos_) {
-    scan_ = pos_;
+  if (settling_) {
+    return false;
   }
-  size_t q;
+  std::string_view raw;
   for (;;) {
-    q = FindBreak(buffer_.get(), scan_, end_);
-    if (q < end_) {
+    const bool got = lines_.Next(raw);
+    NoteDropped();
+    if (got) {
       break;
     }
-    // A line that fills the buffer is kept only as far as its values needed,
-    // when they are all there: the buffer need not grow for the rest.
-    if (cut_ == kNoCut && values_needed_ != SIZE_MAX &&
-        end_ - pos_ + kLeastRoom > capacity_) {
-      TryCut();
-    }
-    if (cut_ != kNoCut) {
-      DropTail(end_);
-      end_ = cut_;
-    }
-    scan_ = end_;
     if (!Fill()) {
-      if (pos_ == end_) {
-        return false;
-      }
-      q = end_;
-      break;
+      return false;
     }
   }
-  size_t line_end = q;
-  if (cut_ != kNoCut) {
-    DropTail(q);
-    if (text_ == Text::kUndecided && !tail_check_.Complete()) {
-      text_ = Text::kCp1250;
-    }
-    line_end = cut_;
-    cut_ = kNoCut;
-    cut_line_ = true;
-  }
-  raw_line_ = std::string_view(buffer_.get() + pos_, line_end - pos_);
-  if (q < end_) {
-    if (buffer_.get()[q] == '\r') {
-      if (q + 1 < end_) {
-        q += buffer_.get()[q + 1] == '\n' ? size_t{1} : size_t{0};
-      } else {
-        skip_lf_ = true;
-      }
-    }
-    ++q;
-  }
-  pos_ = q;
-  scan_ = q;
-  ++number_;
-  if (text_ == Text::kUndecided) {
-    provisional_ = HasHighByte(raw_line_.data(), raw_line_.size());
-    line = raw_line_;
+  raw_line_ = raw;
+  raw_cut_ = lines_.cut_line();
+  if (text_.undecided()) {
+    provisional_ = HasHighByte(raw.data(), raw.size());
+    line = raw;
   } else {
-    line = Decode(raw_line_);
+    line = text_.Decode(raw, cut_);
   }
   return true;
 }
 
-std::string_view LineReader::Decode(std::string_view raw) {
-  if (text_ != Text::kCp1250) {
-    return raw;
+void LineReader::SkipBlankLines() {
+  if (settling_) {
+    return;
   }
-  // A byte gives at most 3 bytes; the conversion copies 4 at a time. Only a
-  // line too long for the room there is measured first, so that the room
-  // follows the line as converted rather than three times its bytes.
-  size_t room = 3 * raw.size() + 4;
-  if (room > converted_capacity_) {
-    // Of a long line, only the part that holds the values asked for.
-    raw = raw.substr(0, ValuesEnd(raw));
-    const size_t high = CountHighBytes(raw.data(), raw.size());
-    if (high == 0) {
-      return raw;
-    }
-    room = raw.size() + 2 * high + 4;
-    if (room > converted_capacity_) {
-      converted_capacity_ = room < 4096 ? 4096 : room;
-      converted_ = NewBuffer(converted_capacity_ + kLineSlack);
-    }
+  while (!lines_.SkipBlankLines() && Fill()) {
   }
-  return std::string_view(converted_.get(),
-                          Cp1250ToUtf8(raw, converted_.get()));
 }
 
-std::string_view LineReader::Settle() {
-  if (text_ != Text::kUndecided) {
-    return Decode(raw_line_);
-  }
+void LineReader::Settle() {
   provisional_ = false;
-  // Every line before this one was ASCII, which reads the same either way:
-  // the check starts at this line. Of a cut line, the part passed over was
-  // checked as it went by.
-  common::Utf8Check check;
-  const char* from =
-      raw_line_.empty() ? buffer_.get() + pos_ : raw_line_.data();
-  bool valid = true;
-  if (cut_line_) {
-    valid = common::IsValidUtf8(raw_line_);
-    from = buffer_.get() + pos_;
+  settling_ = true;
+  const std::string_view rest = lines_.rest();
+  const std::string_view held =
+      raw_cut_ ? rest
+               : std::string_view(raw_line_.data(), static_cast<size_t>(
+                                                        rest.data() +
+                                                        rest.size() -
+                                                        raw_line_.data()));
+  if (!text_.BeginLookAhead(raw_cut_ ? raw_line_ : std::string_view(),
+                            held) ||
+      !text_.LookAhead(pending_)) {
+    return;  // settled by the bytes at hand, which are read on from here
   }
-  valid = valid && check.Add(std::string_view(
-                       from, static_cast<size_t>(buffer_.get() + end_ - from)));
-  if (valid && !end_of_file_ && source_ != nullptr) {
-    // The rest of the file is read ahead and the source set back, or, when
-    // it cannot go back (a pipe), kept to be handed on later.
-    const uint64_t resume = offset_;
-    const bool can_seek = held_.empty() && source_->Seek(resume);
-    const common::Utf8Check at_resume = check;
-    uint64_t ahead = 0;
-    // Pieces as large as the buffer, and of kPieceSize once the bytes read
-    // ahead reach that.
-    size_t piece_size = capacity_ < kPieceSize ? capacity_ : kPieceSize;
-    auto piece = NewBuffer(piece_size);
-    for (;;) {
-      if (piece_size < kPieceSize && ahead >= piece_size) {
-        piece_size = kPieceSize;
-        piece.reset();  // the two are never held at once
-        piece = NewBuffer(piece_size);
-      }
-      const size_t n = source_->Read(piece.get(), piece_size);
-      if (n == 0) {
-        valid = check.Complete();
-        // What was checked is the file: bytes added later are not read.
-        limit_ = resume + ahead;
-        break;
-      }
-      ahead += n;
-      if (!can_seek) {
-        held_.append(piece.get(), n);
-        offset_ += n;
-      }
-      if (!check.Add(std::string_view(piece.get(), n))) {
-        valid = false;
-        break;
-      }
-    }
-    if (can_seek) {
-      if (!source_->Seek(resume)) {
-        common::ThrowReadError();
-      }
-      // Read again, the bytes may have changed since they were checked.
-      recheck_ = valid;
-      recheck_state_ = at_resume;
-    }
-  } else if (valid) {
-    valid = check.Complete();
+  if (ended_) {
+    text_.EndLookAhead();
+    return;
   }
-  text_ = valid ? Text::kUtf8 : Text::kCp1250;
-  return Decode(raw_line_);
+  // The rest of the file is read ahead: the caller feeds it, and feeds
+  // again from resume_ on; a caller that cannot has it kept here.
+  resume_ = fed_ - pending_.size();
+  if (text_.keeps_read_ahead()) {
+    kept_.assign(pending_);
+  }
+  pending_ = std::string_view();
+}
+
+void LineReader::Resolve() {
+  if (text_.keeps_read_ahead()) {
+    pending_ = kept_;
+    return;
+  }
+  fed_ = resume_;
+  restart_ = true;
+}
+
+bool LineReader::Settled(std::string_view& line) {
+  if (text_.looking_ahead()) {
+    return false;
+  }
+  settling_ = false;
+  lines_.set_check_dropped(false);
+  line = text_.Decode(raw_line_, cut_);
+  return true;
 }
 
 void LineReader::Close() {
-  source_.reset();
-  buffer_.reset();
-  capacity_ = pos_ = end_ = scan_ = 0;
-  pieces_.reset();
-  pieces_capacity_ = 0;
-  converted_.reset();
-  converted_capacity_ = 0;
-  held_ = std::string();
-  held_pos_ = 0;
+  lines_.Release();
+  text_.Release();
+  scratch_.reset();
+  scratch_capacity_ = 0;
+  kept_ = std::string();
+  pending_ = std::string_view();
   raw_line_ = std::string_view();
-  cut_ = kNoCut;
-  cut_line_ = false;
-  recheck_ = false;
-  repair_.reset();
-  end_of_file_ = true;
+  ended_ = marked_end_ = true;
 }
 
 }  // namespace roz

@@ -1,170 +1,155 @@
-// roz/line_reader.h: reading a ROZ file a line at a time.
+// roz/line_reader.h: the lines of a ROZ file fed by its caller.
 #ifndef ROZ_LINE_READER_H_
 #define ROZ_LINE_READER_H_
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <string_view>
 
-#include "common/byte_source.h"
-#include "common/utf.h"
-#include "roz/tokenizer.h"
+#include "common/want.h"
+#include "roz/line_buffer.h"
+#include "roz/text_decision.h"
 
 namespace roz {
 
-/// Reads a ROZ file through a bounded buffer and hands out its lines as
-/// UTF-8, each as soon as its end has been read. CR LF, a lone CR and a
-/// lone LF each end one line (so LF CR gives an empty line between); a
-/// break at the very end gives no empty last line; NUL and every other byte
-/// are line content.
+/// Takes a ROZ file in pieces from its caller and hands out its lines as
+/// UTF-8, each as soon as its end is there. CR LF, a lone CR and a lone LF
+/// each end one line (so LF CR gives an empty line between); a break at the
+/// very end gives no empty last line; NUL and every other byte are line
+/// content. Every split of the file into pieces gives the same lines.
 ///
-/// The text: after FF FE or FE FF the UTF-16 text is decoded; after EF BB BF
-/// the mark is dropped. A file without a UTF-16 mark is UTF-8 when all of it
-/// (after the mark) is valid UTF-8, and Windows-1250 otherwise, every line
-/// of it. That is settled only when a line holds a byte of 0x80 or above:
-/// until then, every line reads the same either way.
+/// The text (roz::TextDecision): after FF FE or FE FF the UTF-16 text is
+/// decoded; after EF BB BF the mark is dropped. A file without a UTF-16
+/// mark is UTF-8 when all of it (after the mark) is valid UTF-8, and
+/// Windows-1250 otherwise, every line of it. That is settled only when a
+/// line holds a byte of 0x80 or above (provisional): Settle then checks the
+/// rest of the file as the caller goes on feeding it, and, once that is
+/// settled, asks for the bytes after those it holds again
+/// (common::Want::kRestart), or, when the caller cannot go back, hands on
+/// the bytes it kept. When the look-ahead reached the end, the file ends
+/// there for the reader: bytes fed beyond are not read. The bytes of a
+/// UTF-8 file fed again are checked as they pass, since the file may have
+/// changed meanwhile: from the first that fails on, every byte that begins
+/// no valid character gives U+FFFD. The lines are valid UTF-8 whatever
+/// happens to the file.
 ///
-/// Settling reads the rest of the file ahead and sets it back. When that
-/// read reached the end, the file ends there for the reader: bytes added
-/// later are not read. The bytes of a UTF-8 file read again are checked as
-/// they pass, since the file may have changed meanwhile: from the first
-/// that fails on, every byte that begins no valid character gives U+FFFD.
-/// The lines are valid UTF-8 whatever happens to the file. A read that
-/// fails throws the read error (common::ByteSource).
+/// Use: feed a piece (Feed, or Buffer and Filled), then take lines with
+/// Next until it says false; at the end of the file call End and take the
+/// rest. want() says what the reader needs next.
 class LineReader {
  public:
-  /// Bytes asked of the file at a time, once it has proved that long.
-  static constexpr size_t kPieceSize = size_t{1} << 20;
-
-  /// Size of the buffer at the start, so that a short file costs a few
-  /// kilobytes: once the bytes read reach it, the buffer takes kPieceSize.
-  static constexpr size_t kFirstCapacity = size_t{16} << 10;
-
-  /// Bytes after every line handed out that may be read (what they hold is
-  /// not said): the converter copies values in whole steps.
-  static constexpr size_t kLineSlack = 32;
-
-  /// Reads the bytes of \a source.
-  explicit LineReader(std::unique_ptr<common::ByteSource> source);
+  /// \a cut: the rule for over-long lines (roz::LineCut), or none.
+  explicit LineReader(const LineCut* cut = nullptr)
+      : cut_(cut), lines_(cut) {}
 
   LineReader(const LineReader&) = delete;
   LineReader& operator=(const LineReader&) = delete;
-  ~LineReader();
 
-  /// The next line; false at the end of the file. The view stays valid
-  /// until the next call of a member.
+  /// The caller cannot feed pieces again from an earlier offset (a pipe):
+  /// the bytes read ahead are kept instead. Before the first piece.
+  void set_keeps_read_ahead(bool keep) { text_.set_keeps_read_ahead(keep); }
+
+  /// Takes \a piece, which stays valid until Next says false: it is read
+  /// from where it lies, a part at a time.
+  void Feed(std::string_view piece);
+
+  /// Where the next bytes may be written in place of a Feed; \a *room is
+  /// set to how many (at least 1). The bytes of a plain text go straight
+  /// into the line buffer. Valid until the next call of a member.
+  char* Buffer(size_t* room);
+
+  /// Takes the \a size bytes written at Buffer.
+  void Filled(size_t size);
+
+  /// The file ends after the bytes fed so far (unless want() then asks for
+  /// a restart). Next then hands out its last line.
+  void End();
+
+  /// What the reader needs once Next says false.
+  common::Want want() const;
+
+  /// The next line; false when the bytes fed so far complete no more (or
+  /// the file is at its end, or a provisional line waits for Settled). The
+  /// view stays valid until the next call of a member; kLineSlack bytes
+  /// after it may be read.
   bool Next(std::string_view& line);
 
   /// Passes over lines that hold nothing but spaces, at least where they
   /// come many in a row, counting them. Optional: Next hands them out too.
   void SkipBlankLines();
 
-  /// Hands out a long line only as far as its first \a count values (its
-  /// values are the same either way): a line too long for the buffer is
-  /// kept only that far and the rest of it passed over (still checked for
-  /// the encoding while that is open), and a long line of Windows-1250 is
-  /// converted only that far. By default lines are handed out whole.
-  void set_values_needed(size_t count) { values_needed_ = count; }
-
   /// Number (from 1) of the line handed out last.
-  int64_t number() const { return number_; }
+  int64_t number() const { return lines_.number(); }
 
   /// True when the line handed out last holds a byte of 0x80 or above and
   /// the encoding of the file is not settled yet: the line is then given
   /// as read, which is its UTF-8 reading.
   bool provisional() const { return provisional_; }
 
-  /// Settles the encoding (reading ahead through the rest of the file when
-  /// needed) and returns the line handed out last as it then reads.
-  std::string_view Settle();
+  /// Starts settling the encoding for the provisional line handed out last;
+  /// Settled tells when that is done.
+  void Settle();
 
-  /// Closes the file and gives the buffers back.
+  /// True once the encoding is settled, with \a line the provisional line
+  /// as it then reads. Until then the reader takes pieces only to read
+  /// ahead, and Next says false.
+  bool Settled(std::string_view& line);
+
+  /// Gives the buffers back; the reader takes nothing more.
   void Close();
 
   /// Sizes of the reused buffers, for tests.
-  size_t buffer_capacity() const { return capacity_; }
-  size_t converted_capacity() const { return converted_capacity_; }
+  size_t buffer_capacity() const { return lines_.capacity(); }
+  size_t converted_capacity() const { return text_.converted_capacity(); }
 
  private:
-  enum class Text { kUtf16, kUndecided, kUtf8, kCp1250 };
-
-  void Start();
+  // Moves the next part of the bytes fed into the line buffer; false when
+  // there is none.
   bool Fill();
-  void Grow();
-  size_t ReadSource(char* data, size_t size);
-  // pieces_, with room for at least \a size bytes.
-  char* Pieces(size_t size);
-  bool Recheck(std::string_view piece);
-  void StartRepair(size_t read);
-  void TakeLineFeed();
-  // The end of the first values_needed_ values of \a text, from its start;
-  // npos when it holds fewer or no number of values is asked for.
-  size_t ValuesEnd(std::string_view text);
-  void TryCut();
-  void DropTail(size_t end);
-  std::string_view Decode(std::string_view raw);
+  // Settles the text from the first bytes (a byte order mark); false while
+  // fewer than 3 have come.
+  bool StartText();
+  // Keeps \a size bytes just written at the end of the line buffer, checked
+  // again when the file is read again (or repaired from there on).
+  void Accept(char* data, size_t size);
+  // The bytes of a file read again no longer pass the check: the repair
+  // starts with the character left open before them.
+  void StartRepair();
+  // A line too long for the buffer is cut: what was dropped of it may
+  // settle the encoding.
+  void NoteDropped();
+  // The look-ahead has settled the text: the bytes after those held come
+  // again, from the caller or from those kept.
+  void Resolve();
+  // Trims a piece at the end the file has for this reader.
+  std::string_view Limited(std::string_view piece);
+  char* Scratch(size_t size);
 
-  std::unique_ptr<common::ByteSource> source_;
-  bool started_ = false;
-  bool end_of_file_ = false;
-  Text text_ = Text::kUndecided;
-
-  // The buffer: [pos_, end_) is not handed out yet; FindBreak resumes at
-  // scan_.
-  // Kept in malloc's memory so that growing for a long line can move its
-  // pages rather than copy them.
-  struct Free {
-    void operator()(char* p) const { std::free(p); }
-  };
-  std::unique_ptr<char, Free> buffer_;
-  size_t capacity_ = 0;
-  size_t pos_ = 0;
-  size_t end_ = 0;
-  size_t scan_ = 0;
-  bool skip_lf_ = false;  // the last line ended with a CR: an LF goes with it
-
-  int64_t number_ = 0;
-  std::string_view raw_line_;  // the last line as read
+  const LineCut* cut_;
+  LineBuffer lines_;
+  TextDecision text_;
   bool provisional_ = false;
+  bool settling_ = false;
+  std::string_view raw_line_;  // the last line as held
+  bool raw_cut_ = false;       // it was cut
 
-  // A line too long for the buffer whose values needed are all in it is
-  // kept only up to cut_; the bytes after it are dropped as they are read.
-  // While the encoding is open they go through tail_check_: a byte there
-  // that is not UTF-8 settles the file as Windows-1250 at once. cut_line_:
-  // the last line handed out was cut.
-  static constexpr size_t kNoCut = SIZE_MAX;
-  size_t cut_ = kNoCut;
-  bool cut_line_ = false;
-  common::Utf8Check tail_check_;
-  // UTF-16 text is read into pieces_ and decoded into the buffer.
-  std::unique_ptr<common::Utf16Decoder> utf16_;
-  std::unique_ptr<char[]> pieces_;
-  size_t pieces_capacity_ = 0;
+  bool started_ = false;
+  std::string start_;          // the first bytes, until a mark can be told
+  std::string_view pending_;   // bytes fed, not in the line buffer yet
+  char* direct_ = nullptr;     // Buffer gave the line buffer itself
+  std::unique_ptr<char[]> scratch_;
+  size_t scratch_capacity_ = 0;
+  std::string kept_;           // bytes kept for the caller: read ahead, or
+                               // to be repaired
 
-  size_t values_needed_ = SIZE_MAX;
-  TokenList values_;
-
-  // The last line brought from Windows-1250 to UTF-8.
-  std::unique_ptr<char[]> converted_;
-  size_t converted_capacity_ = 0;
-
-  // Bytes read ahead from a source that cannot go back, and how many of
-  // them were handed on already; where the source stands.
-  std::string held_;
-  size_t held_pos_ = 0;
-  uint64_t offset_ = 0;
-
-  // Where the file ends for this run, once the look-ahead has found its end.
-  uint64_t limit_ = UINT64_MAX;
-  // A UTF-8 file read again after the look-ahead: recheck_ while its bytes
-  // are checked as they pass, repair_ from the first that fails on (what is
-  // left then is read into pieces_ and repaired into the buffer).
-  bool recheck_ = false;
-  common::Utf8Check recheck_state_;
-  std::unique_ptr<common::Utf8Repair> repair_;
+  uint64_t fed_ = 0;            // where the bytes fed so far end
+  uint64_t limit_ = UINT64_MAX;  // where the file ends, once looked ahead
+  uint64_t resume_ = 0;         // where the bytes held end, looking ahead
+  bool restart_ = false;        // the caller is to feed again from fed_
+  bool ended_ = false;          // no bytes come after pending_
+  bool marked_end_ = false;     // the line buffer knows it
 };
 
 }  // namespace roz

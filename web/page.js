@@ -22,7 +22,7 @@
   // Bytes of a file sent to the worker at a time, and how many such pieces
   // may be on their way at once.
   const kFeedPiece = 4 << 20;
-  const kFeedPieces = 4;
+  const kFeedAhead = 3;
   // Download names longer than this (in UTF-8 bytes) a browser may drop:
   // Chromium saves under the name and ".crdownload" first, in a name of
   // at most 255 bytes.
@@ -215,104 +215,73 @@
     return told;
   }
 
-  // Buffers for pieces of a file, kept from one file to the next and taken
-  // into use when the page loads: memory is slow to take into use the first
-  // time.
-  const feedBuffers = [];
-  for (let i = 0; i < kFeedPieces; ++i) {
-    feedBuffers.push(new ArrayBuffer(kFeedPiece));
-    new Uint8Array(feedBuffers[i]).fill(1);
-  }
-
-  // Sends the worker a file a piece at a time, read ahead of the core, from
-  // where the worker asks (the start, or where the core goes back to). At
-  // most kFeedPieces pieces are on their way at once: the worker gives
-  // each buffer back once the core has taken its bytes.
+  // Sends the worker a file a piece at a time, from where the worker asks
+  // (the start, or an earlier offset the core goes back to), each piece
+  // read afresh: at most kFeedAhead pieces are on their way at once. A
+  // piece that cannot be read, or comes shorter than the file's size
+  // says, means the file changed since it was chosen: the worker is told
+  // that it failed.
   class Feeder {
     constructor(file, target) {
       this.file = file;
       this.target = target;
-      this.round = 0;
-      this.spare = [];
-      this.taken = 0;     // buffers taken from feedBuffers or made
-      this.waiting = [];
+      this.round = -1;    // the worker's round of pieces; -1 when stopped
+      this.at = 0;        // where the next piece begins
+      this.onTheWay = 0;  // pieces sent and not yet taken
+      this.ended = false;
+      this.reading = false;
     }
 
     start(at, round) {
       this.round = round;
-      this.wakeUp();
-      this.send(at, round);
+      this.at = at;
+      this.onTheWay = 0;
+      this.ended = false;
+      this.pump();
+    }
+
+    took(round) {
+      if (round !== this.round) return;
+      --this.onTheWay;
+      this.pump();
     }
 
     stop() {
       this.round = -1;
-      this.wakeUp();
-      feedBuffers.push(...this.spare.splice(0));
     }
 
-    giveBack(buffer) {
-      this.spare.push(buffer);
-      this.wakeUp();
-    }
-
-    wakeUp() {
-      for (const wake of this.waiting.splice(0)) wake();
-    }
-
-    // A buffer for the next piece once one is free; null when the round
-    // is over.
-    async buffer(round) {
-      for (;;) {
-        if (round !== this.round) return null;
-        if (this.spare.length > 0) return this.spare.pop();
-        if (this.taken < kFeedPieces) {
-          ++this.taken;
-          return feedBuffers.pop() || new ArrayBuffer(kFeedPiece);
-        }
-        await new Promise((resolve) => { this.waiting.push(resolve); });
-      }
-    }
-
-    async send(at, round) {
-      const reader = this.file.slice(at).stream().getReader({mode: 'byob'});
-      this.reader = reader;  // held: a stream nobody holds may be collected
+    async pump() {
+      if (this.reading) return;
+      this.reading = true;
       try {
-        for (;;) {
-          let buffer = await this.buffer(round);
-          if (buffer === null) return;
-          let filled = 0;
-          let end = false;
-          while (filled < buffer.byteLength) {
-            const read = await reader.read(new Uint8Array(buffer, filled));
-            buffer = read.value.buffer;
-            if (read.done) {
-              end = true;
-              break;
-            }
-            filled += read.value.length;
-          }
-          if (round !== this.round) {
-            this.giveBack(buffer);
-            return;
-          }
-          this.target.postMessage({type: 'input', round: round, at: at,
-            bytes: new Uint8Array(buffer, 0, filled)}, [buffer]);
-          at += filled;
-          if (end) {
-            if (filled > 0) {
-              this.target.postMessage({type: 'input', round: round, at: at,
-                bytes: new Uint8Array(0)});
-            }
-            return;
-          }
-        }
-      } catch (e) {
-        if (round === this.round) {
-          this.target.postMessage({type: 'input', round: round, at: at, failed: true});
+        while (this.round >= 0 && !this.ended && this.onTheWay < kFeedAhead) {
+          await this.readPiece();
         }
       } finally {
-        reader.cancel().catch(() => {});
+        this.reading = false;
       }
+    }
+
+    async readPiece() {
+      const round = this.round;
+      const at = this.at;
+      const end = Math.min(at + kFeedPiece, this.file.size);
+      let bytes = new ArrayBuffer(0);
+      let failed = false;
+      if (at < end) {
+        try {
+          bytes = await this.file.slice(at, end).arrayBuffer();
+          failed = bytes.byteLength !== end - at;
+        } catch (e) {
+          failed = true;
+        }
+      }
+      if (round !== this.round) return;  // the worker asked from elsewhere
+      this.target.postMessage({type: 'piece', round: round, at: at,
+        bytes: bytes, failed: failed}, [bytes]);
+      ++this.onTheWay;
+      this.at = end;
+      this.ended = failed || at >= end;
     }
   }
 
@@ -326,10 +295,11 @@
     let bar = null;
     let cancelled = null;
     const feeder = new Feeder(file, worker);
-    const done = ask({type: 'convert', file: file, name: file.name, saved: earlier},
+    const done = ask({type: 'convert', name: file.name, size: file.size,
+                      saved: earlier},
       (reply) => {
-        if (reply.type === 'read') feeder.start(reply.at, reply.round);
-        if (reply.type === 'taken') feeder.giveBack(reply.buffer);
+        if (reply.type === 'want') feeder.start(reply.at, reply.round);
+        if (reply.type === 'took') feeder.took(reply.round);
         if (reply.type === 'line') showLine(lines, reply.text, names);
         if (reply.type === 'progress' && bar) bar.value = reply.done / reply.total;
         if (reply.type !== 'converted') return false;

@@ -5,48 +5,38 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <exception>
+#include <cstdlib>
 #include <memory>
-#include <new>
 #include <string>
 #include <string_view>
 
-#include "app/base/report.h"
 #include "common/byte_sink.h"
-#include "common/byte_source.h"
 #include "common/error.h"
-#include "convert/converter.h"
-#include "roz/line_reader.h"
-#include "srj/document.h"
+#include "common/want.h"
+#include "convert/file_run.h"
 
 // The worker's side of each call is a function it sets on the module
-// object (web/worker.js).
-
-// Copies up to SIZE bytes of the file from byte OFFSET on to DATA; how many
-// (0 at its end), or -1 when the browser could not read them. Where the
-// worker reads ahead, the module waits here for the bytes to come.
-EM_JS(double, page_read, (double offset, char* data, size_t size), {
-  return Module.pageRead(offset, HEAPU8, data, size);
-});
+// object (web/worker.js). A pointer reaches JavaScript as a signed number:
+// above 2 GiB it is negative unless taken as `>>> 0`.
 
 // Appends SIZE bytes at DATA to the output being written.
 EM_JS(void, page_write, (const char* data, size_t size), {
-  Module.pageWrite(HEAPU8, data, size);
+  Module.pageWrite(HEAPU8, data >>> 0, size >>> 0);
 });
 
 // Shows the line of SIZE bytes (UTF-8) at TEXT.
 EM_JS(void, page_line, (const char* text, size_t size), {
-  Module.pageLine(HEAPU8.slice(text, text + size));
+  Module.pageLine(HEAPU8.slice(text >>> 0, (text >>> 0) + (size >>> 0)));
 });
 
 // Whether the run saved an output named NAME before (web::Earlier).
 EM_JS(int, page_earlier, (const char* name, size_t size), {
-  return Module.pageEarlier(HEAPU8.slice(name, name + size));
+  return Module.pageEarlier(HEAPU8.slice(name >>> 0, (name >>> 0) + (size >>> 0)));
 });
 
 // Keeps the output written since the last call under NAME.
 EM_JS(void, page_keep, (const char* name, size_t size), {
-  Module.pageKeep(HEAPU8.slice(name, name + size));
+  Module.pageKeep(HEAPU8.slice(name >>> 0, (name >>> 0) + (size >>> 0)));
 });
 
 namespace web {
@@ -55,30 +45,6 @@ namespace {
 // The longest name a file can have on Linux, in bytes (NAME_MAX): a longer
 // output name gets the create error the program gets there.
 constexpr size_t kNameMax = 255;
-
-void WriteLine(std::string_view text) { page_line(text.data(), text.size()); }
-
-// The file the worker holds, read a piece at a time from the browser.
-class PageSource : public common::ByteSource {
- public:
-  size_t Read(char* data, size_t size) override {
-    const double read = page_read(static_cast<double>(offset_), data, size);
-    if (read < 0) {
-      common::ThrowReadError();
-    }
-    const auto count = static_cast<size_t>(read);
-    offset_ += count;
-    return count;
-  }
-
-  bool Seek(uint64_t offset) override {
-    offset_ = offset;
-    return true;
-  }
-
- private:
-  uint64_t offset_ = 0;
-};
 
 // The output, handed to the worker in pieces of about kPiece bytes: the
 // worker makes each a blob, and a blob costs the browser much more than
@@ -125,70 +91,70 @@ class PageSink : public common::ByteSink {
   std::string& pending_;
 };
 
-// The reading line, the conversion and the saving line of one file, as the
-// program has them; the output is kept only after all of it.
-void ConvertFile(const std::string& name) {
-  WriteLine("wczytywanie pliku roz: " + name);
-  roz::LineReader SL(std::make_unique<PageSource>());
-  const std::string output_name = srj::OutputName(name);
-  PageSink output;
-  convert::Converter converter;
-  converter.document().StreamTo(&output);
-  converter.ConvertLines(SL);
-  SL.Close();
-  WriteLine("zapisywanie pliku srj: " + output_name);
-  if (page_earlier(output_name.data(), output_name.size()) ==
-      static_cast<int>(Earlier::kOtherInput)) {
-    // strerror(EEXIST), as the program on Linux shows it.
-    common::ThrowCreateError(output_name, "File exists");
+// The page's side of a file's run: the output kept by the worker, the lines
+// shown. The file's pieces come from the worker, which can read them again
+// from any offset.
+class PageFile : public convert::FileHost {
+ public:
+  void WriteLine(std::string_view line) override {
+    page_line(line.data(), line.size());
   }
-  if (output_name.size() > kNameMax) {
-    common::ThrowCreateError(output_name, "File name too long");
+  bool OpenInput() override { return true; }
+  common::ByteSink& CreateOutput(const std::string& output_name) override {
+    name_ = output_name;
+    output_ = std::make_unique<PageSink>();
+    return *output_;
   }
-  converter.document().Flush();
-  output.Pass();
-  page_keep(output_name.data(), output_name.size());
-}
+  bool WrittenBefore(const std::string& output_name) override {
+    return page_earlier(output_name.data(), output_name.size()) ==
+           static_cast<int>(Earlier::kOtherInput);
+  }
+  // strerror(EEXIST), as the program on Linux shows it.
+  std::string ExistsText() override { return "File exists"; }
+  void Commit() override {
+    if (name_.size() > kNameMax) {
+      common::ThrowCreateError(name_, "File name too long");
+    }
+    output_->Pass();
+    page_keep(name_.data(), name_.size());
+  }
 
-// The report of an error, as the program's application base writes it.
-void ShowException(const std::exception& error) {
-  std::string_view kind = common::kOptionError;
-  std::string_view message = error.what();
-  int64_t input_line = 0;
-  if (const auto* app_error = dynamic_cast<const common::AppError*>(&error)) {
-    kind = app_error->kind();
-    input_line = app_error->input_line();
-  } else if (dynamic_cast<const std::bad_alloc*>(&error) != nullptr) {
-    kind = "EOutOfMemory";
-    message = "Out of memory";
-  }
-  WriteLine(app::base::ComposeReport(kind, message));
-  if (input_line > 0) {
-    WriteLine(app::base::InputLineNote(input_line));
-  }
+ private:
+  std::unique_ptr<PageSink> output_;
+  std::string name_;
+};
+
+// The run under way, one at a time.
+struct Current {
+  PageFile file;
+  std::unique_ptr<convert::FileRun> run;
+  size_t room = 0;
+};
+
+Current& current() {
+  static Current state;
+  return state;
 }
 
 }  // namespace
 
-bool ConvertReporting(const std::string& name) {
-  try {
-    ConvertFile(name);
-  } catch (const std::exception& error) {
-    ShowException(error);
-    return false;
+double WantCode(const common::Want& want) {
+  switch (want.kind) {
+    case common::Want::kMore:
+      return static_cast<double>(want.offset);
+    case common::Want::kRestart:
+      return -2.0 - static_cast<double>(want.offset);
+    case common::Want::kDone:
+      break;
   }
-  return true;
+  return -1.0;
 }
 
 std::string SummaryLine(int converted, int count) {
-  if (converted == count) {
-    return "wykonano";
-  }
-  if (count == 1) {
+  if (converted != count && count == 1) {
     return "";
   }
-  return "przekonwertowano " + std::to_string(converted) + " z " +
-         std::to_string(count) + " plikow";
+  return convert::SummaryLine(converted, count);
 }
 
 }  // namespace web
@@ -196,8 +162,40 @@ std::string SummaryLine(int converted, int count) {
 // What the worker calls.
 extern "C" {
 
-EMSCRIPTEN_KEEPALIVE int mirtalon_convert(const char* name) {
-  return web::ConvertReporting(name) ? 1 : 0;
+EMSCRIPTEN_KEEPALIVE double mirtalon_start(const char* name) {
+  web::Current& now = web::current();
+  now.run = std::make_unique<convert::FileRun>(now.file, name);
+  return web::WantCode(now.run->Start());
+}
+
+EMSCRIPTEN_KEEPALIVE char* mirtalon_buffer() {
+  web::Current& now = web::current();
+  return now.run->Buffer(&now.room);
+}
+
+EMSCRIPTEN_KEEPALIVE size_t mirtalon_room() { return web::current().room; }
+
+EMSCRIPTEN_KEEPALIVE double mirtalon_filled(size_t size) {
+  return web::WantCode(web::current().run->Filled(size));
+}
+
+EMSCRIPTEN_KEEPALIVE double mirtalon_end() {
+  return web::WantCode(web::current().run->End());
+}
+
+EMSCRIPTEN_KEEPALIVE void mirtalon_fail() {
+  try {
+    common::ThrowReadError();
+  } catch (const common::AppError& error) {
+    web::current().run->Fail(error);
+  }
+}
+
+EMSCRIPTEN_KEEPALIVE int mirtalon_finish() {
+  web::Current& now = web::current();
+  const bool converted = now.run->converted();
+  now.run.reset();
+  return converted ? 1 : 0;
 }
 
 EMSCRIPTEN_KEEPALIVE void mirtalon_summary(int converted, int count) {
@@ -208,3 +206,13 @@ EMSCRIPTEN_KEEPALIVE void mirtalon_summary(int converted, int count) {
 }
 
 }  // extern "C"
+
+#ifdef MIRTALON_PAGE_RESERVE_LOW
+namespace web {
+namespace {
+// The test build: the first 2 GiB of the module's memory are taken before
+// anything else, so that every buffer of a conversion lies above them.
+void* const reserved_low = std::malloc(size_t{2} << 30);
+}  // namespace
+}  // namespace web
+#endif

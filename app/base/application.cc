@@ -1,34 +1,17 @@
 // app/base/application.cc
 #include "app/base/application.h"
 
-#include <new>
 #include <utility>
 
 #include "app/base/console.h"
 #include "app/base/options.h"
-#include "app/base/report.h"
 #include "common/error.h"
+#include "common/report.h"
 
 namespace app::base {
-namespace {
 
-struct ErrorParts {
-  std::string_view kind;
-  std::string_view message;
-  int64_t input_line;
-};
-
-ErrorParts PartsOf(const std::exception& error) {
-  if (const auto* app_error = dynamic_cast<const common::AppError*>(&error)) {
-    return {app_error->kind(), app_error->what(), app_error->input_line()};
-  }
-  if (dynamic_cast<const std::bad_alloc*>(&error) != nullptr) {
-    return {"EOutOfMemory", "Out of memory", 0};
-  }
-  return {common::kOptionError, error.what(), 0};
-}
-
-}  // namespace
+using common::ErrorParts;
+using common::PartsOf;
 
 TCustomApplication::TCustomApplication(std::string exe_name,
                                        std::vector<std::string> params)
@@ -52,9 +35,9 @@ void TCustomApplication::HandleException(const std::exception& error) {
 
 void TCustomApplication::ShowException(const std::exception& error) {
   const ErrorParts parts = PartsOf(error);
-  WriteLine(ComposeReport(parts.kind, parts.message));
+  WriteLine(common::ComposeReport(parts.kind, parts.message));
   if (parts.input_line > 0)
-    WriteLine(InputLineNote(parts.input_line));
+    WriteLine(common::InputLineNote(parts.input_line));
 }
 
 void TCustomApplication::Terminate() { Terminate(exit_code_); }
@@ -92,7 +75,7 @@ int RunToExitCode(TCustomApplication& application) {
     application.Run();
   } catch (const std::exception& error) {
     const ErrorParts parts = PartsOf(error);
-    WriteToStandardError(UnhandledNotice(parts.kind, parts.message));
+    WriteToStandardError(common::UnhandledNotice(parts.kind, parts.message));
     return kUnhandledExitCode;
   }
   return application.ExitCode();

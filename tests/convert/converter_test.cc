@@ -9,7 +9,6 @@
 #include <utility>
 #include <vector>
 
-#include "common/byte_source.h"
 #include "common/error.h"
 #include "roz/encoding.h"
 #include "tests/roz/lines.h"
@@ -48,6 +47,20 @@ std::string TrainLine(std::vector<std::pair<size_t, std::string>> overrides) {
     line += token;
   }
   return line;
+}
+
+// Feeds \a file to \a converter to its end, from where it asks each time.
+void Feed(Converter& converter, roz::MemoryFile& file) {
+  common::Want want;
+  do {
+    const std::string_view piece = file.Piece(want);
+    want = piece.empty() ? converter.End() : converter.Feed(piece);
+  } while (!want.done());
+}
+
+void Feed(Converter& converter, const std::string& bytes) {
+  roz::MemoryFile file(bytes, 4096);
+  Feed(converter, file);
 }
 
 std::string Appended(Converter& converter) {
@@ -148,11 +161,10 @@ TEST(ConverterTest, TrainValuesDoNotCarryOver) {
             Appended(converter));
 }
 
-TEST(ConverterTest, ConvertLinesWalksEveryLine) {
-  auto lines = roz::ReaderOf("info P none none none\r\n\r\n" + TrainLine({}) +
-                             "\n" + TrainLine({}));
+TEST(ConverterTest, FeedWalksEveryLine) {
   Converter converter;
-  converter.ConvertLines(*lines);
+  Feed(converter, "info P none none none\r\n\r\n" + TrainLine({}) + "\n" +
+                      TrainLine({}));
   EXPECT_EQ("info\tpost=P\r\n\r\n" + std::string(kFormats) +
                 std::string(kPlainTrain) + "P\t\t\r\n\r\n" +
                 std::string(kPlainTrain) + "P\t\t\r\n\r\n",
@@ -175,10 +187,9 @@ TEST(ConverterTest, ErrorKnowsItsInputLine) {
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.text);
-    auto lines = roz::ReaderOf(c.text);
     Converter converter;
     try {
-      converter.ConvertLines(*lines);
+      Feed(converter, c.text);
       ADD_FAILURE() << "no error";
     } catch (const common::AppError& e) {
       EXPECT_EQ(c.want, e.kind() + ": " + e.what());
@@ -188,10 +199,10 @@ TEST(ConverterTest, ErrorKnowsItsInputLine) {
 }
 
 TEST(ConverterTest, ConversionStopsAtTheFailingLine) {
-  auto lines = roz::ReaderOf(TrainLine({}) + "\r\n" + TrainLine({{28, "x"}}) +
-                             "\r\n" + "info P none none none");
   Converter converter;
-  EXPECT_THROW(converter.ConvertLines(*lines), common::AppError);
+  EXPECT_THROW(Feed(converter, TrainLine({}) + "\r\n" + TrainLine({{28, "x"}}) +
+                                   "\r\n" + "info P none none none"),
+               common::AppError);
   // Only the first train got its block; the header line was never reached.
   EXPECT_EQ(std::string(kPlainTrain) + "\t\t\r\n\r\n", Appended(converter));
 }
@@ -206,35 +217,22 @@ TEST(ConverterTest, SingleLineErrorHasNoInputLine) {
   }
 }
 
-// Bytes handed out, counted.
-class CountingSource : public common::MemorySource {
- public:
-  CountingSource(std::string bytes, size_t* count)
-      : MemorySource(std::move(bytes), 4096), count_(count) {}
-  size_t Read(char* data, size_t size) override {
-    const size_t n = MemorySource::Read(data, size);
-    *count_ += n;
-    return n;
-  }
-
- private:
-  size_t* count_;
-};
-
 // "kind: message" and the line number of converting \a bytes, or the
-// document; \a read gets the bytes taken from the file.
-std::string ConvertFile(std::string bytes, size_t* read = nullptr) {
-  size_t ignored = 0;
-  roz::LineReader reader(std::make_unique<CountingSource>(
-      std::move(bytes), read != nullptr ? read : &ignored));
+// document; \a fed gets the bytes fed.
+std::string ConvertFile(std::string bytes, size_t* fed = nullptr) {
+  roz::MemoryFile file(std::move(bytes), 4096);
   Converter converter;
+  std::string result;
   try {
-    converter.ConvertLines(reader);
+    Feed(converter, file);
+    result = Appended(converter);
   } catch (const common::AppError& e) {
-    return e.kind() + ": " + e.what() + " (line " +
-           std::to_string(e.input_line()) + ")";
+    result = e.kind() + ": " + e.what() + " (line " +
+             std::to_string(e.input_line()) + ")";
   }
-  return Appended(converter);
+  if (fed != nullptr)
+    *fed = file.fed();
+  return result;
 }
 
 // Until a line holds a byte of 0x80 or above, nothing decides between UTF-8
@@ -251,10 +249,10 @@ TEST(ConverterTest, PlainReportComesWithoutReadingTheFile) {
                                   "\xC5\x81\xC3\xB3"
                                   "d\xC5\xBA"}) {
     SCOPED_TRACE(first);
-    size_t read = 0;
+    size_t fed = 0;
     EXPECT_EQ("EStringListError: List index (1) out of bounds (line 1)",
-              ConvertFile(first + "\r\n" + rest, &read));
-    EXPECT_LT(read, 100000u);
+              ConvertFile(first + "\r\n" + rest, &fed));
+    EXPECT_LT(fed, 100000u);
   }
 }
 
@@ -268,62 +266,6 @@ TEST(ConverterTest, ReportWithLettersWaitsForTheWholeFile) {
                 "\" is an invalid integer (line 2)",
             ConvertFile(TrainLine({}) + "\n" + bad + "\n" + TrainLine({}) +
                         "\n\xB3"));
-}
-
-// A file whose reads fail from byte \a fail_at on, as a disk that cannot
-// read a sector.
-class FailingSource : public common::MemorySource {
- public:
-  FailingSource(std::string bytes, size_t fail_at)
-      : MemorySource(std::move(bytes), 4096), fail_at_(fail_at) {}
-  size_t Read(char* data, size_t size) override {
-    if (position_ >= fail_at_)
-      common::ThrowReadError();
-    const size_t n = MemorySource::Read(
-        data, size < fail_at_ - position_ ? size : fail_at_ - position_);
-    position_ += n;
-    return n;
-  }
-  bool Seek(uint64_t offset) override {
-    position_ = static_cast<size_t>(offset);
-    return MemorySource::Seek(offset);
-  }
-
- private:
-  size_t fail_at_;
-  size_t position_ = 0;
-};
-
-// A read that fails fails the file, at no line: while the lines are read,
-// and while the rest of the file is read ahead for its encoding.
-TEST(ConverterTest, ReadErrorFailsTheFile) {
-  std::string plain;
-  while (plain.size() < 100000)
-    plain += TrainLine({}) + "\r\n";
-  const std::string letters = TrainLine({{23, "\xC5\x81"}}) + "\r\n";
-  const struct {
-    const char* name;
-    std::string bytes;
-    size_t fail_at;
-  } kCases[] = {
-      {"at the start", plain, 0},
-      {"in the middle of a line", plain, 50001},
-      {"reading ahead", letters + plain, 50001},
-      {"reading ahead in the last piece", letters + plain, plain.size()},
-  };
-  for (const auto& c : kCases) {
-    SCOPED_TRACE(c.name);
-    roz::LineReader reader(std::make_unique<FailingSource>(c.bytes, c.fail_at));
-    Converter converter;
-    std::string error = "no error";
-    try {
-      converter.ConvertLines(reader);
-    } catch (const common::AppError& e) {
-      error = e.kind() + ": " + e.what() + " (line " +
-              std::to_string(e.input_line()) + ")";
-    }
-    EXPECT_EQ("EReadError: Stream read error (line 0)", error);
-  }
 }
 
 // A header line read before the decision leaves nothing behind: a date of

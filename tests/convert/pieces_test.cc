@@ -1,28 +1,65 @@
-// tests/convert/pieces_test.cc: the whole conversion of a file handed to the
-// reader in pieces of any size gives what it gives in one piece.
+// tests/convert/pieces_test.cc: the whole conversion of a file fed in pieces
+// of any size, cut anywhere, gives what it gives in one piece.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "common/error.h"
+#include "common/want.h"
 #include "common/utf.h"
 #include "convert/converter.h"
 #include "roz/encoding.h"
 #include "tests/convert/train_line.h"
 #include "tests/fixtures.h"
-#include "tests/roz/lines.h"
 
 namespace convert {
 namespace {
 
-// The document, or "kind: message" and "Input line N." of the error.
-std::string Convert(const std::string& bytes, size_t piece_size) {
-  auto reader = roz::ReaderOf(bytes, piece_size);
+// A file in memory fed in pieces that end at \a cuts (offsets, in order)
+// and otherwise \a piece_size bytes long, from where the converter asks.
+class CutFile {
+ public:
+  CutFile(std::string bytes, std::vector<size_t> cuts, size_t piece_size)
+      : bytes_(std::move(bytes)), cuts_(std::move(cuts)),
+        piece_size_(piece_size) {}
+
+  std::string_view Piece(const common::Want& want) {
+    const size_t at =
+        static_cast<size_t>(std::min<uint64_t>(want.offset, bytes_.size()));
+    size_t end = bytes_.size() - at > piece_size_ ? at + piece_size_
+                                                  : bytes_.size();
+    for (const size_t cut : cuts_) {
+      if (cut > at && cut < end)
+        end = cut;
+    }
+    return std::string_view(bytes_).substr(at, end - at);
+  }
+
+ private:
+  std::string bytes_;
+  std::vector<size_t> cuts_;
+  size_t piece_size_;
+};
+
+// The document, or "kind: message" and "Input line N." of the error, of
+// \a bytes fed in pieces cut at \a cuts and \a piece_size bytes long;
+// \a keeps: the converter keeps what it reads ahead.
+std::string Convert(const std::string& bytes, size_t piece_size,
+                    std::vector<size_t> cuts = {}, bool keeps = false) {
+  CutFile file(bytes, std::move(cuts), piece_size);
   Converter converter;
+  converter.set_keeps_read_ahead(keeps);
   try {
-    converter.ConvertLines(*reader);
+    common::Want want;
+    do {
+      const std::string_view piece = file.Piece(want);
+      want = piece.empty() ? converter.End() : converter.Feed(piece);
+    } while (!want.done());
   } catch (const common::AppError& e) {
     return e.kind() + ": " + e.what() + "\nInput line " +
            std::to_string(e.input_line()) + ".";
@@ -111,6 +148,61 @@ TEST(ConversionInPieces, SameAsInOnePiece) {
                                size_t{64}, size_t{4096}}) {
       SCOPED_TRACE(c.name + ", piece " + std::to_string(piece));
       EXPECT_EQ(whole, Convert(c.bytes, piece));
+      EXPECT_EQ(whole, Convert(c.bytes, piece, {}, true)) << "kept";
+    }
+  }
+}
+
+// Pieces cut at the places where a reader fed by its caller could go
+// wrong, in a file of each text form, each compared with the file in one
+// piece: fed again after the look-ahead, and kept.
+TEST(ConversionInPieces, CutAtEveryBoundary) {
+  const std::string timetable = Timetable(12);
+  const std::string first_letter = "Pozna";
+  // A train whose name holds a character that needs a UTF-16 pair.
+  const std::string paired =
+      Timetable(3) + TrainLine().Set(23, "G\xF0\x9F\x9A\x82" "d").Text() + "\r\n";
+  const struct {
+    std::string name;
+    std::string bytes;
+    std::string marker;  // the cuts are made around its first place
+    int from;            // first cut, from the marker
+    int to;              // last cut
+  } kCases[] = {
+      {"utf-8, in a letter", timetable, "\xC5\x84", -1, 3},
+      {"utf-8, at the line that starts the look-ahead",
+       "1 2 3\r\n1 2 3\r\n" + timetable, "info", -2, 2},
+      {"utf-8, at the first letter", timetable, first_letter + "\xC5", -1,
+       7},
+      {"utf-8, in a letter of the second line", timetable, "\xC5\x81", -1, 3},
+      {"utf-8, in CR LF", timetable, "\r\n", 0, 2},
+      {"utf-8 mark", "\xEF\xBB\xBF" + timetable, "\xEF", 0, 4},
+      {"cp1250, at the letter", Cp1250(timetable), "\xF1", -1, 2},
+      {"cp1250, at the first bad sequence", Cp1250(timetable) + "\xC5", "\xC5",
+       -1, 2},
+      {"cp1250 with a utf-8 mark", "\xEF\xBB\xBF" + Cp1250(timetable),
+       "\xEF", 0, 4},
+      {"utf-16le mark", Utf16(timetable, false), "\xFF\xFE", 0, 3},
+      {"utf-16be mark", Utf16(timetable, true), "\xFE\xFF", 0, 3},
+      {"utf-16le pair", Utf16(paired, false), "\x3D\xD8", -1, 5},
+      {"utf-16be pair", Utf16(paired, true), "\xD8\x3D", -1, 5},
+      {"utf-16 CR LF", Utf16(timetable, false), std::string("\r\0\n\0", 4),
+       0, 4},
+  };
+  for (const auto& c : kCases) {
+    const size_t at = c.bytes.find(c.marker);
+    ASSERT_NE(std::string::npos, at) << c.name;
+    const std::string whole = Convert(c.bytes, SIZE_MAX);
+    for (int delta = c.from; delta <= c.to; ++delta) {
+      const auto cut = static_cast<size_t>(static_cast<int>(at) + delta);
+      for (const size_t piece : {size_t{3}, size_t{1000}, SIZE_MAX}) {
+        SCOPED_TRACE(c.name + ", cut at " + std::to_string(cut) + ", piece " +
+                     std::to_string(piece));
+        EXPECT_EQ(whole, Convert(c.bytes, piece, {cut}));
+        EXPECT_EQ(whole, Convert(c.bytes, piece, {cut}, true)) << "kept";
+        // Pieces of one byte around the cut.
+        EXPECT_EQ(whole, Convert(c.bytes, piece, {cut - 1, cut, cut + 1}));
+      }
     }
   }
 }

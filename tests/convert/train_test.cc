@@ -22,7 +22,7 @@ class TrainTest : public ::testing::Test {
   std::string Read(const TrainLine& line) {
     // The line with the bytes after it that a line from the reader has.
     const std::string text = line.Text();
-    text_ = text + std::string(roz::LineReader::kLineSlack, '\0');
+    text_ = text + std::string(roz::kLineSlack, '\0');
     tokens_.Tokenize(std::string_view(text_).substr(0, text.size()));
     try {
       ReadTrain(tokens_, train_);

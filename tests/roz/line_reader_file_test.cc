@@ -13,9 +13,9 @@
 #include "convert/converter.h"
 #include "files/atomic_file.h"
 #include "files/input_file.h"
+#include "common/want.h"
 #include "roz/line_reader.h"
 #include "tests/list_directory.h"
-#include "tests/roz/lines.h"
 
 namespace {
 
@@ -29,9 +29,62 @@ std::filesystem::path TempPath(const std::string& stem) {
 
 using Strings = std::vector<std::string>;
 
+// Reads \a path a piece of at most 1000 bytes at a time, from where \a fed
+// (a reader or converter) asks, each piece handed to \a take; after the
+// first read the file is cut to \a keep bytes, as another program may do.
+template <typename Fed, typename Take>
+void ReadFile(const std::string& path, Fed& fed, Take take,
+              size_t keep = SIZE_MAX) {
+  files::InputFile input(path);
+  bool cut = false;
+  for (common::Want want; !want.done();) {
+    if (want.kind == common::Want::kRestart)
+      ASSERT_TRUE(input.Seek(want.offset));
+    size_t room = 0;
+    char* const data = fed.Buffer(&room);
+    const size_t n = input.Read(data, room < 1000 ? room : 1000);
+    if (!cut && keep != SIZE_MAX) {
+      std::filesystem::resize_file(path, keep);
+      cut = true;
+    }
+    want = take(n);
+  }
+}
+
+// The lines of the file \a path, cut to \a keep bytes after the first read.
+Strings FileLines(const std::string& path, size_t keep = SIZE_MAX) {
+  roz::LineReader reader;
+  Strings lines;
+  bool settling = false;
+  ReadFile(
+      path, reader,
+      [&](size_t n) {
+        if (n == 0) {
+          reader.End();
+        } else {
+          reader.Filled(n);
+        }
+        std::string_view line;
+        for (;;) {
+          if (settling ? !reader.Settled(line) : !reader.Next(line))
+            break;
+          if (!settling && reader.provisional()) {
+            reader.Settle();
+            settling = true;
+            continue;
+          }
+          settling = false;
+          lines.emplace_back(line);
+        }
+        return reader.want();
+      },
+      keep);
+  return lines;
+}
+
 std::string OpenError(const std::string& path) {
   try {
-    roz::LineReader reader(std::make_unique<files::InputFile>(path));
+    files::InputFile input(path);
   } catch (const common::AppError& e) {
     return e.kind() + ": " + e.what();
   }
@@ -48,9 +101,8 @@ TEST(LineReader, ReadsDecodesAndRepairsFiles) {
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.file);
-    roz::LineReader reader(std::make_unique<files::InputFile>(
-        std::string(MIRTALON_TEST_DATA) + "/" + c.file));
-    EXPECT_EQ(c.want, roz::Lines(reader));
+    EXPECT_EQ(c.want,
+              FileLines(std::string(MIRTALON_TEST_DATA) + "/" + c.file));
   }
 }
 
@@ -66,27 +118,6 @@ TEST(LineReader, MissingFile) {
 #endif
 }
 
-// A file that another program cuts short while it is read.
-class ShrinkingFile : public files::InputFile {
- public:
-  ShrinkingFile(const std::string& path, size_t keep)
-      : InputFile(path), path_(path), keep_(keep) {}
-
-  size_t Read(char* data, size_t size) override {
-    const size_t n = InputFile::Read(data, size < 1000 ? size : 1000);
-    if (!cut_) {
-      std::filesystem::resize_file(path_, keep_);
-      cut_ = true;
-    }
-    return n;
-  }
-
- private:
-  std::string path_;
-  size_t keep_;
-  bool cut_ = false;
-};
-
 TEST(LineReader, FileCutShortBetweenPieces) {
   const std::string path =
       (TempPath("mirtalon_cut") += ".roz").string();
@@ -99,8 +130,7 @@ TEST(LineReader, FileCutShortBetweenPieces) {
       std::ofstream out(path, std::ios::binary | std::ios::trunc);
       out << bytes;
     }
-    roz::LineReader reader(std::make_unique<ShrinkingFile>(path, keep));
-    const Strings lines = roz::Lines(reader);
+    const Strings lines = FileLines(path, keep);
     // What was read before the cut, and whatever is left of the file after
     // it; every line whole up to the last.
     ASSERT_FALSE(lines.empty());
@@ -126,13 +156,16 @@ TEST(LineReader, ConversionOfAFileCutShortLeavesNoTemporaryFile) {
   }
   std::string report;
   {
-    roz::LineReader reader(
-        std::make_unique<ShrinkingFile>(path, 10 * (line.size() + 2) + 20));
     files::AtomicFile output((dir / "in.srj").string());
     convert::Converter converter;
     converter.document().StreamTo(&output);
     try {
-      converter.ConvertLines(reader);
+      ReadFile(
+          path, converter,
+          [&](size_t n) {
+            return n == 0 ? converter.End() : converter.Filled(n);
+          },
+          10 * (line.size() + 2) + 20);
       output.Commit();
     } catch (const common::AppError& e) {
       report = e.kind() + ": " + e.what() + " (line " +

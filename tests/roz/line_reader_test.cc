@@ -7,15 +7,24 @@
 #include <string>
 #include <vector>
 
-#include "common/error.h"
 #include "common/utf.h"
+#include "convert/converter.h"
 #include "tests/roz/lines.h"
 
 namespace {
 
 using Strings = std::vector<std::string>;
 
+using roz::MemoryFile;
 using roz::ReadLines;
+
+// Every line of \a bytes fed \a piece bytes at a time, read ahead and fed
+// again, or read ahead and kept: both must give the same lines.
+Strings BothWays(const std::string& bytes, size_t piece) {
+  Strings lines = ReadLines(bytes, piece);
+  EXPECT_EQ(lines, ReadLines(bytes, piece, true)) << "kept";
+  return lines;
+}
 
 // Pieces a file is handed over in: a line, a break, a mark and a character
 // are cut at every place.
@@ -51,7 +60,7 @@ TEST(LineReader, LineRule) {
     for (const size_t piece : kPieceSizes) {
       SCOPED_TRACE(testing::PrintToString(std::string(c.text)) + " piece " +
                    std::to_string(piece));
-      EXPECT_EQ(c.want, ReadLines(std::string(c.text), piece));
+      EXPECT_EQ(c.want, BothWays(std::string(c.text), piece));
     }
   }
 }
@@ -105,30 +114,50 @@ TEST(LineReader, ByteOrderMarks) {
   for (const auto& c : kCases) {
     for (const size_t piece : kPieceSizes) {
       SCOPED_TRACE(std::string(c.name) + " piece " + std::to_string(piece));
-      EXPECT_EQ(c.want, ReadLines(std::string(c.file), piece));
+      EXPECT_EQ(c.want, BothWays(std::string(c.file), piece));
     }
+  }
+}
+
+// Valid UTF-8 but for a character cut by the very end of the file: the file
+// is not UTF-8, so every line of it is Windows-1250.
+TEST(LineReader, CharacterCutAtTheEndMakesWindows1250) {
+  const std::string file = "Krak\xC3\xB3w\r\nx\xC5";
+  for (const size_t piece : kPieceSizes) {
+    SCOPED_TRACE(piece);
+    EXPECT_EQ((Strings{"Krak\xC4\x82\xC5\x82w", "x\xC4\xB9"}),
+              BothWays(file, piece));
   }
 }
 
 // Past the end, and after Close, there are no more lines.
 TEST(LineReader, EndStaysTheEnd) {
-  auto reader = roz::ReaderOf("a\nb");
+  roz::LineReader reader;
+  reader.Feed("a\nb");
   std::string_view line;
-  ASSERT_TRUE(reader->Next(line));
-  EXPECT_EQ(1, reader->number());
-  ASSERT_TRUE(reader->Next(line));
-  EXPECT_EQ(2, reader->number());
-  EXPECT_FALSE(reader->Next(line));
-  EXPECT_FALSE(reader->Next(line));
-  reader->Close();
-  EXPECT_FALSE(reader->Next(line));
+  ASSERT_TRUE(reader.Next(line));
+  EXPECT_EQ(1, reader.number());
+  EXPECT_FALSE(reader.Next(line));  // b may go on
+  EXPECT_EQ(common::Want::kMore, reader.want().kind);
+  EXPECT_EQ(3u, reader.want().offset);
+  reader.End();
+  ASSERT_TRUE(reader.Next(line));
+  EXPECT_EQ("b", line);
+  EXPECT_EQ(2, reader.number());
+  EXPECT_FALSE(reader.Next(line));
+  EXPECT_FALSE(reader.Next(line));
+  EXPECT_EQ(common::Want::kDone, reader.want().kind);
+  reader.Feed("c\n");
+  EXPECT_FALSE(reader.Next(line));
+  reader.Close();
+  EXPECT_FALSE(reader.Next(line));
 }
 
 // Counts the lines of \a bytes as the converter walks them, passing over
 // blank lines; the buffers must not grow with the file.
 TEST(LineReader, UnusualShapesKeepTheBuffersSmall) {
   std::string values;
-  while (values.size() < 3 * roz::LineReader::kPieceSize)
+  while (values.size() < 3 * roz::LineBuffer::kPieceSize)
     values += " v";
   static const struct {
     const char* name;
@@ -146,39 +175,39 @@ TEST(LineReader, UnusualShapesKeepTheBuffersSmall) {
     for (size_t i = 0; i < c.repeat; ++i)
       bytes += c.unit;
     const int64_t want = static_cast<int64_t>(roz::ReadLines(bytes).size());
-    auto reader = roz::ReaderOf(bytes, 4096);
-    std::string_view line;
-    for (;;) {
-      reader->SkipBlankLines();
-      if (!reader->Next(line))
-        break;
-    }
-    EXPECT_EQ(want, reader->number());
-    EXPECT_EQ(roz::LineReader::kPieceSize, reader->buffer_capacity());
-    EXPECT_EQ(0u, reader->converted_capacity());
+    MemoryFile file(bytes, 4096);
+    roz::LineReader reader;
+    ForEachLine(reader, file, [](std::string_view) {}, true);
+    EXPECT_EQ(want, reader.number());
+    EXPECT_EQ(roz::LineBuffer::kPieceSize, reader.buffer_capacity());
+    EXPECT_EQ(0u, reader.converted_capacity());
   }
   // One long line: the buffer holds it, and no more than twice over.
-  auto reader = roz::ReaderOf("x" + values + "\xB3\n", 4096);
-  std::string_view line;
-  ASSERT_TRUE(reader->Next(line));
-  line = reader->Settle();
-  EXPECT_EQ(values.size() + 3, line.size());
-  EXPECT_LE(reader->buffer_capacity(), 2 * line.size());
-  EXPECT_LE(reader->converted_capacity(), line.size() + 8);
-  // Asked for its first values only, the long line is converted only as
-  // far as them.
-  reader = roz::ReaderOf("\xB3 x" + values + "\n", 4096);
-  reader->set_values_needed(3);
-  ASSERT_TRUE(reader->Next(line));
-  EXPECT_EQ("\xC5\x82 x v", reader->Settle());
-  EXPECT_EQ(4096u, reader->converted_capacity());
-  EXPECT_EQ(roz::LineReader::kPieceSize, reader->buffer_capacity());
+  {
+    MemoryFile file("x" + values + "\xB3\n", 4096);
+    roz::LineReader reader;
+    size_t size = 0;
+    ForEachLine(reader, file, [&](std::string_view line) {
+      size = line.size();
+      EXPECT_LE(reader.buffer_capacity(), 2 * line.size());
+      EXPECT_LE(reader.converted_capacity(), line.size() + 8);
+    });
+    EXPECT_EQ(values.size() + 3, size);
+  }
+  // With the rule that only its first values are needed, the long line is
+  // converted only as far as them.
+  MemoryFile file("\xB3 x" + values + "\n", 4096);
+  const convert::ValuesCut cut(3);
+  roz::LineReader reader(&cut);
+  EXPECT_EQ(Strings{"\xC5\x82 x v"}, roz::Lines(reader, file));
+  EXPECT_EQ(4096u, reader.converted_capacity());
+  EXPECT_EQ(roz::LineBuffer::kPieceSize, reader.buffer_capacity());
 }
 
 // A file shorter than the first buffer, in any of the text forms, is read
 // without a megabyte; one that outgrows it gets a piece at once.
 TEST(LineReader, ShortFileKeepsTheFirstBuffer) {
-  constexpr size_t kFirst = roz::LineReader::kFirstCapacity;
+  constexpr size_t kFirst = roz::LineBuffer::kFirstCapacity;
   std::string lines;
   while (lines.size() + 8 < kFirst)
     lines += "a b \xB3\r\n";
@@ -192,16 +221,15 @@ TEST(LineReader, ShortFileKeepsTheFirstBuffer) {
       {"UTF-8 with a mark", "\xEF\xBB\xBF" "a \xC5\x82\r\nb\r\n", kFirst},
       {"UTF-16", std::string("\xFF\xFE" "a\0\r\0\n\0b\0", 10), kFirst},
       {"longer than the first buffer", lines + lines,
-       roz::LineReader::kPieceSize},
+       roz::LineBuffer::kPieceSize},
   };
   for (const auto& c : kCases) {
     for (const size_t piece : {size_t{7}, SIZE_MAX}) {
       SCOPED_TRACE(std::string(c.name) + " piece " + std::to_string(piece));
-      auto reader = roz::ReaderOf(c.bytes, piece);
-      std::string_view line;
-      while (reader->Next(line))
-        reader->Settle();
-      EXPECT_EQ(c.want, reader->buffer_capacity());
+      MemoryFile file(c.bytes, piece);
+      roz::LineReader reader;
+      roz::Lines(reader, file);
+      EXPECT_EQ(c.want, reader.buffer_capacity());
     }
   }
 }
@@ -211,7 +239,7 @@ TEST(LineReader, ShortFileKeepsTheFirstBuffer) {
 // encoding of the file.
 TEST(LineReader, LongLineKeptAsFarAsItsValues) {
   std::string tail;
-  while (tail.size() < 3 * roz::LineReader::kPieceSize)
+  while (tail.size() < 3 * roz::LineBuffer::kPieceSize)
     tail += " \xC5\x82\xE2\x82\xAC v";
   static const struct {
     const char* name;
@@ -233,46 +261,22 @@ TEST(LineReader, LongLineKeptAsFarAsItsValues) {
   for (const auto& c : kCases) {
     for (const size_t piece : {size_t{4096}, size_t{65537}, SIZE_MAX}) {
       SCOPED_TRACE(std::string(c.name) + " piece " + std::to_string(piece));
-      auto reader = roz::ReaderOf(c.bytes, piece);
-      reader->set_values_needed(3);
-      EXPECT_EQ(c.want, roz::Lines(*reader));
-      EXPECT_EQ(static_cast<int64_t>(c.want.size()), reader->number());
-      EXPECT_EQ(roz::LineReader::kPieceSize, reader->buffer_capacity());
+      const convert::ValuesCut cut(3);
+      for (const bool keeps : {false, true}) {
+        MemoryFile file(c.bytes, piece);
+        roz::LineReader reader(&cut);
+        reader.set_keeps_read_ahead(keeps);
+        EXPECT_EQ(c.want, roz::Lines(reader, file));
+        EXPECT_EQ(static_cast<int64_t>(c.want.size()), reader.number());
+        EXPECT_EQ(roz::LineBuffer::kPieceSize, reader.buffer_capacity());
+      }
     }
   }
 }
 
-// A file that another program changes while it is read: \a then takes the
-// place of its bytes when it is set back after the look-ahead (the first
-// Seek only asks whether it can go back).
-class ChangingSource : public common::ByteSource {
- public:
-  ChangingSource(std::string now, std::string then, size_t piece)
-      : bytes_(std::move(now)), then_(std::move(then)), piece_(piece) {}
-
-  size_t Read(char* data, size_t size) override {
-    const size_t n = std::min({bytes_.size() - position_, size, piece_});
-    std::memcpy(data, bytes_.data() + position_, n);
-    position_ += n;
-    return n;
-  }
-  bool Seek(uint64_t offset) override {
-    if (++seeks_ == 2)
-      bytes_ = then_;
-    position_ = std::min(static_cast<size_t>(offset), bytes_.size());
-    return true;
-  }
-
- private:
-  std::string bytes_;
-  std::string then_;
-  size_t piece_;
-  size_t position_ = 0;
-  int seeks_ = 0;
-};
-
 // The look-ahead finds the file UTF-8 (its first line settles it, the rest
-// lies beyond what the buffer holds then); afterwards the file changes. The
+// lies beyond what the reader holds then); then the file changes before it
+// is fed again. The
 // lines are what the file holds when it is read again, where that is valid
 // UTF-8, and valid UTF-8 in any case: the end the look-ahead found stays the
 // end, and each byte that no longer begins a character is U+FFFD.
@@ -300,20 +304,23 @@ TEST(LineReader, FileChangedAfterTheLookAhead) {
   for (const auto& c : kCases) {
     for (const size_t piece : {size_t{1}, size_t{2}, size_t{3}, size_t{4096}}) {
       SCOPED_TRACE(std::string(c.name) + " piece " + std::to_string(piece));
-      roz::LineReader reader(std::make_unique<ChangingSource>(
-          start + c.now, start + c.then, piece));
-      const Strings lines = roz::Lines(reader);
+      MemoryFile file(start + c.now, piece);
+      file.ChangeOnRestart(start + c.then);
+      roz::LineReader reader;
+      const Strings lines = roz::Lines(reader, file);
+      EXPECT_EQ(1, file.restarts());
       EXPECT_EQ(roz::ReadLines(start + c.want), lines);
       for (const std::string& line : lines)
         EXPECT_TRUE(common::IsValidUtf8(line)) << line;
     }
   }
-  // A letter cut by the end of what was read before the look-ahead (the
-  // first 64 bytes), its rest changed.
+  // A letter cut by the end of what was held before the look-ahead (the
+  // first piece), its rest changed.
   const std::string head = "a \xC5\x82\r\n" + std::string(57, 'x');
-  roz::LineReader reader(std::make_unique<ChangingSource>(
-      head + "\xE2\x82\xAC\r\n", head + "\xE2\x41\x41\r\n", 4096));
-  EXPECT_EQ(roz::ReadLines(head + kBad + "AA"), roz::Lines(reader));
+  MemoryFile file(head + "\xE2\x82\xAC\r\n", head.size() + 1);
+  file.ChangeOnRestart(head + "\xE2\x41\x41\r\n");
+  roz::LineReader reader;
+  EXPECT_EQ(roz::ReadLines(head + kBad + "AA"), roz::Lines(reader, file));
 }
 
 }  // namespace

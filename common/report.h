@@ -1,15 +1,28 @@
-// app/base/report.h: the texts that tell the user an error ended the run.
-#ifndef APP_BASE_REPORT_H_
-#define APP_BASE_REPORT_H_
+// common/report.h: the texts that tell the user an error ended a file's run
+// or the whole run.
+#ifndef COMMON_REPORT_H_
+#define COMMON_REPORT_H_
 
 #include <cstdint>
+#include <exception>
 #include <string>
 #include <string_view>
 
-namespace app::base {
+namespace common {
 
 /// Code location shown in every report.
 inline constexpr std::string_view kCodeLocation = "00000000";
+
+/// What a report shows of an error: its kind name, message and input line
+/// (0 when none). A common::AppError gives its own; std::bad_alloc gives
+/// "EOutOfMemory" and "Out of memory"; any other error the option error's
+/// kind and its text.
+struct ErrorParts {
+  std::string_view kind;
+  std::string_view message;
+  int64_t input_line = 0;
+};
+ErrorParts PartsOf(const std::exception& error);
 
 /// The error report, whole and without its line end:
 /// "Exception at 00000000: KIND:", a lone LF, \a message, and a "." unless
@@ -25,6 +38,6 @@ std::string InputLineNote(int64_t line);
 /// and message of the error that stopped the report, then CR LF.
 std::string UnhandledNotice(std::string_view kind, std::string_view message);
 
-}  // namespace app::base
+}  // namespace common
 
-#endif  // APP_BASE_REPORT_H_
+#endif  // COMMON_REPORT_H_

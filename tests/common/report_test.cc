@@ -1,11 +1,11 @@
-// tests/app/report_test.cc
-#include "app/base/report.h"
+// tests/common/report_test.cc
+#include "common/report.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-namespace app::base {
+namespace common {
 namespace {
 
 TEST(ComposeReport, Cases) {
@@ -47,4 +47,4 @@ TEST(UnhandledNotice, StartsAndEnds) {
 }
 
 }  // namespace
-}  // namespace app::base
+}  // namespace common

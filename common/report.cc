@@ -1,7 +1,21 @@
-// app/base/report.cc
-#include "app/base/report.h"
+// common/report.cc
+#include "common/report.h"
 
-namespace app::base {
+#include <new>
+
+#include "common/error.h"
+
+namespace common {
+
+ErrorParts PartsOf(const std::exception& error) {
+  if (const auto* app_error = dynamic_cast<const AppError*>(&error)) {
+    return {app_error->kind(), app_error->what(), app_error->input_line()};
+  }
+  if (dynamic_cast<const std::bad_alloc*>(&error) != nullptr) {
+    return {"EOutOfMemory", "Out of memory", 0};
+  }
+  return {kOptionError, error.what(), 0};
+}
 
 std::string ComposeReport(std::string_view kind, std::string_view message) {
   std::string text = "Exception at ";
@@ -30,4 +44,4 @@ std::string UnhandledNotice(std::string_view kind, std::string_view message) {
   return text;
 }
 
-}  // namespace app::base
+}  // namespace common

@@ -23,6 +23,8 @@
   // may be on their way at once.
   const kFeedPiece = 4 << 20;
   const kFeedAhead = 3;
+  // Bytes of an output sent to the worker at a time to be zipped.
+  const kZipPiece = 4 << 20;
   // Download names longer than this (in UTF-8 bytes) a browser may drop:
   // Chromium saves under the name and ".crdownload" first, in a name of
   // at most 255 bytes.
@@ -329,6 +331,27 @@
     return reply;
   }
 
+  // The zip of \a outputs (name -> blob), made by the worker from their
+  // bytes as the page reads them; null when the worker broke.
+  async function zip(outputs) {
+    const took = (reply) => reply.type === 'zip-took';
+    for (const [name, blob] of outputs) {
+      if ((await ask({type: 'zip-entry', name: name}, took)).broken) return null;
+      let at = 0;
+      do {
+        const end = Math.min(at + kZipPiece, blob.size);
+        const bytes = await blob.slice(at, end).arrayBuffer();
+        const last = end === blob.size;
+        const reply = await ask({type: 'zip-piece', bytes: bytes, last: last},
+          took, [bytes]);
+        if (reply.broken) return null;
+        at = end;
+      } while (at < blob.size);
+    }
+    const reply = await ask({type: 'zip-end'}, (answer) => answer.type === 'zipped');
+    return reply.blob || null;
+  }
+
   // Converts \a files in order as one run of the program does.
   async function run(files) {
     makeRoom(files);
@@ -364,10 +387,8 @@
         return reply.type === 'summarized';
       });
     if (converted >= 2) {
-      const list = [...outputs].map(([name, blob]) => ({name: name, blob: blob}));
-      const reply = await ask({type: 'zip', outputs: list},
-        (answer) => answer.type === 'zipped');
-      if (reply.blob) saveLink(section, 'srj.zip', reply.blob, 'zip', held);
+      const blob = await zip(outputs);
+      if (blob) saveLink(section, 'srj.zip', blob, 'zip', held);
     }
     if (workerMemory > kWorkerMemory) restartWorker();
     held.ended = true;

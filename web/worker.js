@@ -6,8 +6,6 @@
 // (WARM_UP, in base64).
 'use strict';
 
-// Bytes asked of a blob being zipped at a time.
-const kPiece = 1 << 20;
 // The warm-up: copies of the example's trains, and runs.
 const kWarmUpCopies = 80;
 const kWarmUpRuns = 6;
@@ -169,30 +167,40 @@ function entryName(name) {
   return name.replace(/[\\/\x00-\x1f\x7f]/g, '_');
 }
 
-// The zip of the run's outputs, each deflated, written in pieces. Its
+// The zip of a run's outputs, each deflated, as the page sends their bytes
+// (a worker made from a blob may not read a blob in every browser). Its
 // entries are made as on Unix, regular files readable by all (0644): that
 // way unzip reads their names as UTF-8.
-async function zip(message) {
-  const chunks = [];
-  const archive = new fflate.Zip((error, data) => {
-    if (error) throw error;
-    chunks.push(data);
-  });
-  for (const output of message.outputs) {
-    const entry = new fflate.ZipDeflate(entryName(output.name), {level: 6});
-    entry.os = 3;
-    entry.attrs = 0o100644 << 16;
-    archive.add(entry);
-    const blob = output.blob;
-    if (blob.size === 0) entry.push(new Uint8Array(0), true);
-    for (let at = 0; at < blob.size; at += kPiece) {
-      const end = Math.min(at + kPiece, blob.size);
-      entry.push(new Uint8Array(await blob.slice(at, end).arrayBuffer()),
-                 end === blob.size);
-    }
+let archive = null;
+let chunks = [];
+let entry = null;
+
+function zipEntry(message) {
+  if (archive === null) {
+    chunks = [];
+    archive = new fflate.Zip((error, data) => {
+      if (error) throw error;
+      chunks.push(data);
+    });
   }
+  entry = new fflate.ZipDeflate(entryName(message.name), {level: 6});
+  entry.os = 3;
+  entry.attrs = 0o100644 << 16;
+  archive.add(entry);
+  postMessage({type: 'zip-took'});
+}
+
+function zipPiece(message) {
+  entry.push(new Uint8Array(message.bytes), message.last);
+  postMessage({type: 'zip-took'});
+}
+
+function zipEnd() {
   archive.end();
-  postMessage({type: 'zipped', blob: new Blob(chunks, {type: 'application/zip'})});
+  archive = null;
+  const blob = new Blob(chunks, {type: 'application/zip'});
+  chunks = [];
+  postMessage({type: 'zipped', blob: blob});
 }
 
 // The browser compiles the core's code for a quick start first, and at its
@@ -227,7 +235,10 @@ self.addEventListener('securitypolicyviolation', (event) => {
                text: event.violatedDirective + ' ' + event.blockedURI});
 });
 
-const handlers = {convert: convert, summary: summarize, zip: zip};
+const handlers = {
+  'convert': convert, 'summary': summarize,
+  'zip-entry': zipEntry, 'zip-piece': zipPiece, 'zip-end': zipEnd,
+};
 let queue = warmUp().then(() => postMessage({type: 'ready'}));
 onmessage = (event) => {
   const message = event.data;

@@ -125,9 +125,10 @@ class PageCase(unittest.TestCase):
         self.assertEqual(refused, [], "policy messages")
 
     def allowed(self, url):
-        # Firefox draws the marker of <details> with a font of its own.
+        # The page's icon is in it; Firefox draws the marker of <details>
+        # with a font of its own.
         own = ("data:font/",) if ENGINE == "firefox" else ()
-        return url.startswith(("file:", "blob:") + own)
+        return url.startswith(("file:", "blob:", "data:image/svg+xml,") + own)
 
     # -- the native program ------------------------------------------------
 
@@ -571,7 +572,7 @@ class OverHttpTest(PageCase):
                 os.path.basename(PAGE))
 
     def allowed(self, url):
-        return url.startswith(("blob:", self.address()))
+        return url.startswith(("blob:", "data:image/svg+xml,", self.address()))
 
     def test_cases_as_the_program(self):
         for case in ("example", "encodings", "error on a line"):

@@ -88,7 +88,11 @@
   function ask(message, handle, transfer) {
     return new Promise((resolve) => {
       onReply = (reply) => {
-        if (reply.memory) workerMemory = Math.max(workerMemory, reply.memory);
+        if (reply.memory) {
+          workerMemory = Math.max(workerMemory, reply.memory);
+          // Where a test finds how far the module's memory grew.
+          results.dataset.workerMemory = workerMemory;
+        }
         if (reply.type === 'broken') {
           restartWorker();
           resolve({broken: true});

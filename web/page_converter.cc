@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <exception>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -168,9 +169,15 @@ EMSCRIPTEN_KEEPALIVE double mirtalon_start(const char* name) {
   return web::WantCode(now.run->Start());
 }
 
+// Null when there is no room (the file's failure is reported then).
 EMSCRIPTEN_KEEPALIVE char* mirtalon_buffer() {
   web::Current& now = web::current();
-  return now.run->Buffer(&now.room);
+  try {
+    return now.run->Buffer(&now.room);
+  } catch (const std::exception& error) {
+    now.run->Fail(error);
+    return nullptr;
+  }
 }
 
 EMSCRIPTEN_KEEPALIVE size_t mirtalon_room() { return web::current().room; }
@@ -212,7 +219,10 @@ namespace web {
 namespace {
 // The test build: the first 2 GiB of the module's memory are taken before
 // anything else, so that every buffer of a conversion lies above them.
-void* const reserved_low = std::malloc(size_t{2} << 30);
+// (In blocks of 512 MiB: the allocator gives none of 2 GiB.)
+void* const reserved_low[] = {
+    std::malloc(size_t{512} << 20), std::malloc(size_t{512} << 20),
+    std::malloc(size_t{512} << 20), std::malloc(size_t{512} << 20)};
 }  // namespace
 }  // namespace web
 #endif

@@ -89,6 +89,7 @@ function feed(bytes) {
   let done = 0;
   while (done < bytes.length) {
     const data = core._mirtalon_buffer() >>> 0;
+    if (data === 0) return -1;  // no room: the failure is reported
     const room = core._mirtalon_room() >>> 0;
     const count = Math.min(room, bytes.length - done);
     core.HEAPU8.set(bytes.subarray(done, done + count), data);

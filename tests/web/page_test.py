@@ -416,14 +416,14 @@ class PageTest(PageCase):
     def test_oldest_runs_cleared_to_make_room(self):
         # A file whose output would pass the limit with what is held: the
         # earlier run goes first, with a note. (The file fails on its first
-        # line: it is never read through.)
+        # line, in plain ASCII: it is never read through.)
         self.give([("a.roz", example())])
         urls = self.browser.js(
             "return [...document.querySelectorAll('.run a')].map((a) => a.href);")
         folder = tempfile.mkdtemp(dir=self.work)
         huge = os.path.join(folder, "wielki.roz")
         with open(huge, "wb") as f:
-            f.write(data("short_train_on_line_3.roz"))
+            f.write(b"x\r\n")
             f.truncate(750_000_000)  # sparse: it takes no room on the disk
         self.browser.js("document.querySelector('.run').dataset.old = 1;")
         self.browser.give_files([huge])
@@ -437,6 +437,55 @@ class PageTest(PageCase):
             "The oldest results (1) were cleared to free memory for new ones.")
         revoked = self.browser.js("return window.__revoked;")
         self.assertEqual([u for u in urls if u not in revoked], [])
+
+    def test_file_changed_while_read(self):
+        # The second file of a run is cut short while the first converts:
+        # where the engine lets the page see it, the program's read error
+        # and the page's note, never an error of a line; where it does
+        # not, the file as it was chosen.
+        paths = self.write_inputs([("duzy.roz", large(example())),
+                                   ("zmieniony.roz", example())])
+        self.browser.give_files(paths)
+        self.browser.wait_for("document.querySelector('.run progress')")
+        with open(paths[1], "r+b") as f:
+            f.truncate(100)
+        self.wait_for_run(0)
+        lines, links = self.shown()
+        changed = self.browser.js(
+            "return [...document.querySelectorAll('.run .note')]"
+            ".map((e) => e.textContent);")
+        second = lines[lines.index("wczytywanie pliku roz: zmieniony.roz"):]
+        if changed:
+            sys.stderr.write(f"[{ENGINE} reports a file changed while read] ")
+            self.assertEqual(changed, [
+                "The file zmieniony.roz changed while it was read: "
+                "conversion stopped."])
+            self.assertEqual(second, [
+                "wczytywanie pliku roz: zmieniony.roz",
+                "Exception at 00000000: EReadError:\nStream read error.",
+                "przekonwertowano 1 z 2 plikow"])
+            self.assertEqual(links, ["duzy.srj"])
+        else:
+            sys.stderr.write(f"[{ENGINE} gives the file as it was chosen] ")
+            self.assertEqual(links, ["duzy.srj", "zmieniony.srj", "srj.zip"])
+            self.assertEqual(self.saved(1), self.native(
+                [("przyklad.roz", example())])[1]["przyklad.srj"])
+
+    def test_a_line_of_1_2_gb(self):
+        # The program's report of the line: the module's memory grows past
+        # 2 GiB for it.
+        path = os.path.join(self.work, "linia.roz")
+        with open(path, "wb") as f:
+            for _ in range(12):
+                f.write(b"x" * 100_000_000)
+        before = self.runs()
+        self.browser.give_files([path])
+        self.wait_for_run(before, timeout=900)
+        self.assertEqual(self.shown(), ([
+            "wczytywanie pliku roz: linia.roz",
+            "Exception at 00000000: EStringListError:\n"
+            "List index (1) out of bounds.",
+            "Input line 1."], []))
 
     def test_language_switch(self):
         english = self.browser.js("return document.documentElement.lang;")
@@ -534,6 +583,24 @@ class ChromiumTest(PageCase):
             with open(os.path.join(folder, f"screenshot-{width}.png"), "wb") as f:
                 f.write(base64.b64decode(shot["data"]))
         self.browser.cdp("Emulation.clearDeviceMetricsOverride", {})
+
+
+class AboveTwoGiBTest(PageCase):
+    """The page whose module took its first 2 GiB before anything else
+    (build/web/test/mirtalon_high.html): every buffer of a conversion lies
+    above 2 GiB, where a pointer taken as signed in JavaScript reads the
+    wrong bytes."""
+
+    @classmethod
+    def address(cls):
+        return "file://" + os.path.join(
+            os.path.dirname(os.path.abspath(PAGE)), "test", "mirtalon_high.html")
+
+    def test_cases_as_the_program(self):
+        self.check_same(CASES["example"]() + CASES["encodings"]())
+        self.assertGreater(int(self.browser.js(
+            "return document.getElementById('results').dataset.workerMemory;")),
+            2 ** 31)
 
 
 class _Quiet(http.server.SimpleHTTPRequestHandler):

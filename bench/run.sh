@@ -14,6 +14,14 @@
 #   bench/run.sh           100 MB (10^8 bytes) files, 5 runs of each command
 #   bench/run.sh --small   1 MB files, 3 runs (for CI: reports the figures,
 #                          never fails on them)
+#   bench/run.sh [--small] [--runs N] --against OLD_PROGRAM
+#                          instead: OLD_PROGRAM (an earlier build of the
+#                          converter) and this one alternately, N runs each
+#                          (default 3), medians: the Windows-1250 and UTF-8
+#                          files, and 1000 files of about 43 kB named in one
+#                          run; then the core in memory (core_bench's
+#                          BM_Convert), against the core_bench built beside
+#                          OLD_PROGRAM (bench/core_bench) when it is there.
 #
 # Wall time is taken around each run (nanosecond clock), peak memory from
 # /usr/bin/time -v. MB means 10^6 bytes, MiB 2^20. The memory limit of the
@@ -23,11 +31,22 @@ set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 small=0
-case "${1:-}" in
-  --small) small=1 ;;
-  "") ;;
-  *) echo "usage: bench/run.sh [--small]" >&2; exit 2 ;;
-esac
+against=
+runs_asked=
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --small) small=1 ;;
+    --against) against=${2:?--against needs a program}; shift ;;
+    --runs) runs_asked=${2:?--runs needs a number}; shift ;;
+    *) echo "usage: bench/run.sh [--small] [--runs N] [--against OLD_PROGRAM]" >&2
+       exit 2 ;;
+  esac
+  shift
+done
+if [ -n "$against" ]; then
+  against=$(cd "$(dirname "$against")" && pwd)/$(basename "$against")
+  [ -x "$against" ] || { echo "bench: $against is no program" >&2; exit 2; }
+fi
 
 if [ ! -x /usr/bin/time ]; then
   echo "bench: /usr/bin/time is missing (apt-get install -y time)" >&2
@@ -53,6 +72,8 @@ if [ "$small" -eq 1 ]; then
   size=1000000
   runs=3
 fi
+[ -z "$against" ] || runs=3
+[ -z "$runs_asked" ] || runs=$runs_asked
 
 now_ns() { date +%s%N; }
 
@@ -119,6 +140,74 @@ against_iconv() {
     "$(mib "$a_kb")" "$from" "$b_s" "$(mib "$b_kb")" "$(ratio "$a_s" "$b_s")"
   echo "                 output $(ratio "$out_b" "$in_b") x input"
 }
+
+# The old program and this one on the same command line, alternately;
+# prints the medians, the peak memory and the ratio new / old.
+against_old() {
+  local name=$1
+  shift
+  pair "once 'old $name' '$work/console.txt' '$against' $*" \
+       "once 'new $name' '$work/console.txt' '$program' $*"
+  printf '%-20s old %8.3f s %7.1f MiB | new %8.3f s %7.1f MiB | ratio %s\n' \
+    "$name" "$a_s" "$(mib "$a_kb")" "$b_s" "$(mib "$b_kb")" \
+    "$(ratio "$b_s" "$a_s")"
+}
+
+# core_bench's BM_Convert, old and new alternately: the median time of a
+# conversion in memory of each text.
+core_against_old() {
+  local old_core=$1 i
+  local -a old_c=() new_c=() old_u=() new_u=()
+  for ((i = 0; i < runs; i++)); do
+    for which in old new; do
+      local bin=$old_core
+      [ "$which" = new ] && bin="$build/bench/core_bench"
+      "$bin" --benchmark_filter='BM_Convert' --benchmark_min_time=0.5 \
+        --benchmark_format=csv 2>/dev/null >"$work/core.csv"
+      local c u
+      c=$(awk -F, '$1 ~ /BM_Convert\/cp1250/ { print $4 }' "$work/core.csv")
+      u=$(awk -F, '$1 ~ /BM_Convert\/utf8/ { print $4 }' "$work/core.csv")
+      if [ "$which" = old ]; then old_c+=("$c"); old_u+=("$u")
+      else new_c+=("$c"); new_u+=("$u"); fi
+    done
+  done
+  local oc nc ou nu
+  oc=$(median "${old_c[@]}"); nc=$(median "${new_c[@]}")
+  ou=$(median "${old_u[@]}"); nu=$(median "${new_u[@]}")
+  printf '%-20s old %8.3f ms | new %8.3f ms | ratio %s\n' \
+    "core cp1250 (4 MiB)" "$oc" "$nc" "$(ratio "$nc" "$oc")"
+  printf '%-20s old %8.3f ms | new %8.3f ms | ratio %s\n' \
+    "core utf8 (4 MiB)" "$ou" "$nu" "$(ratio "$nu" "$ou")"
+}
+
+if [ -n "$against" ]; then
+  echo "cores (nproc): $(nproc); load average: $(cut -d' ' -f1-3 /proc/loadavg)"
+  echo "generating inputs in $work (file system: $(stat -f -c %T "$work"))"
+  "$gen" --size "$size" --encoding cp1250 "$work/cp1250.roz"
+  "$gen" --size "$size" --encoding utf8 "$work/utf8.roz"
+  mkdir "$work/many"
+  "$gen" --size 43000 --encoding cp1250 "$work/many/plan.roz"
+  many=()
+  for ((k = 0; k < 1000; k++)); do
+    cp "$work/many/plan.roz" "$work/many/plan$k.roz"
+    many+=("'$work/many/plan$k.roz'")
+  done
+  rm "$work/many/plan.roz"
+  echo
+  echo "$against against $program (median of $runs, alternating):"
+  against_old cp1250 "'$work/cp1250.roz'"
+  against_old utf8 "'$work/utf8.roz'"
+  against_old "1000 files of 43 kB" "${many[*]}"
+  old_core="$(dirname "$against")/bench/core_bench"
+  if [ -x "$old_core" ]; then
+    core_against_old "$old_core"
+  else
+    echo "no $old_core: the core in memory, this build only:"
+    "$build/bench/core_bench" --benchmark_filter='BM_Convert' \
+      --benchmark_min_time=0.5
+  fi
+  exit 0
+fi
 
 echo "cores (nproc): $(nproc); load average: $(cut -d' ' -f1-3 /proc/loadavg)"
 echo "generating inputs in $work (file system: $(stat -f -c %T "$work"))"

@@ -121,8 +121,8 @@ void ConvertBytes(Converter& converter, std::string_view file,
                   size_t piece_size) {
   common::Want want;
   while (!want.done()) {
-    const std::string_view rest =
-        file.substr(static_cast<size_t>(std::min<uint64_t>(want.offset, file.size())));
+    const std::string_view rest = file.substr(
+        static_cast<size_t>(std::min<uint64_t>(want.offset, file.size())));
     want = rest.empty() ? converter.End()
                         : converter.Feed(rest.substr(0, piece_size));
   }

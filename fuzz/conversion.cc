@@ -17,8 +17,8 @@ void FeedInPieces(convert::Converter& converter, const std::string& bytes,
   common::Want want;
   size_t turn = 0;
   while (!want.done()) {
-    const size_t at = static_cast<size_t>(
-        std::min<uint64_t>(want.offset, bytes.size()));
+    const size_t at =
+        static_cast<size_t>(std::min<uint64_t>(want.offset, bytes.size()));
     if (at == bytes.size()) {
       want = converter.End();
       continue;

@@ -125,7 +125,7 @@ class LineBuffer {
   size_t pos_ = 0;
   size_t end_ = 0;
   size_t scan_ = 0;
-  uint64_t taken_ = 0;   // bytes appended in all
+  uint64_t taken_ = 0;  // bytes appended in all
   bool ended_ = false;
   bool skip_lf_ = false;  // the last line ended with a CR: an LF goes with it
   int64_t number_ = 0;

@@ -235,13 +235,12 @@ void LineReader::Settle() {
   settling_ = true;
   const std::string_view rest = lines_.rest();
   const std::string_view held =
-      raw_cut_ ? rest
-               : std::string_view(raw_line_.data(), static_cast<size_t>(
-                                                        rest.data() +
-                                                        rest.size() -
-                                                        raw_line_.data()));
-  if (!text_.BeginLookAhead(raw_cut_ ? raw_line_ : std::string_view(),
-                            held) ||
+      raw_cut_
+          ? rest
+          : std::string_view(raw_line_.data(),
+                             static_cast<size_t>(rest.data() + rest.size() -
+                                                 raw_line_.data()));
+  if (!text_.BeginLookAhead(raw_cut_ ? raw_line_ : std::string_view(), held) ||
       !text_.LookAhead(pending_)) {
     return;  // settled by the bytes at hand, which are read on from here
   }

@@ -41,8 +41,7 @@ namespace roz {
 class LineReader {
  public:
   /// \a cut: the rule for over-long lines (roz::LineCut), or none.
-  explicit LineReader(const LineCut* cut = nullptr)
-      : cut_(cut), lines_(cut) {}
+  explicit LineReader(const LineCut* cut = nullptr) : cut_(cut), lines_(cut) {}
 
   LineReader(const LineReader&) = delete;
   LineReader& operator=(const LineReader&) = delete;
@@ -136,20 +135,20 @@ class LineReader {
   bool raw_cut_ = false;       // it was cut
 
   bool started_ = false;
-  std::string start_;          // the first bytes, until a mark can be told
-  std::string_view pending_;   // bytes fed, not in the line buffer yet
-  char* direct_ = nullptr;     // Buffer gave the line buffer itself
+  std::string start_;         // the first bytes, until a mark can be told
+  std::string_view pending_;  // bytes fed, not in the line buffer yet
+  char* direct_ = nullptr;    // Buffer gave the line buffer itself
   std::unique_ptr<char[]> scratch_;
   size_t scratch_capacity_ = 0;
-  std::string kept_;           // bytes kept for the caller: read ahead, or
-                               // to be repaired
+  std::string kept_;  // bytes kept for the caller: read ahead, or
+                      // to be repaired
 
-  uint64_t fed_ = 0;            // where the bytes fed so far end
+  uint64_t fed_ = 0;             // where the bytes fed so far end
   uint64_t limit_ = UINT64_MAX;  // where the file ends, once looked ahead
-  uint64_t resume_ = 0;         // where the bytes held end, looking ahead
-  bool restart_ = false;        // the caller is to feed again from fed_
-  bool ended_ = false;          // no bytes come after pending_
-  bool marked_end_ = false;     // the line buffer knows it
+  uint64_t resume_ = 0;          // where the bytes held end, looking ahead
+  bool restart_ = false;         // the caller is to feed again from fed_
+  bool ended_ = false;           // no bytes come after pending_
+  bool marked_end_ = false;      // the line buffer knows it
 };
 
 }  // namespace roz

@@ -22,8 +22,8 @@ bool TextDecision::BeginLookAhead(std::string_view cut_line,
   // either way: the check starts at that line. Of a cut line, the part
   // dropped was checked as it went by.
   check_ = common::Utf8Check();
-  const bool valid = (cut_line.empty() || common::IsValidUtf8(cut_line)) &&
-                     check_.Add(held);
+  const bool valid =
+      (cut_line.empty() || common::IsValidUtf8(cut_line)) && check_.Add(held);
   at_resume_ = check_;
   if (!valid) {
     text_ = Text::kCp1250;
@@ -54,7 +54,8 @@ void TextDecision::EndLookAhead() {
 
 size_t TextDecision::InputFor(size_t room) const {
   // Room for the decoded part and for what Finish may add.
-  const size_t most = utf16_ != nullptr ? ((room - 3) / 3 - 2) * 2 : room / 3 - 3;
+  const size_t most =
+      utf16_ != nullptr ? ((room - 3) / 3 - 2) * 2 : room / 3 - 3;
   return most < LineBuffer::kPieceSize ? most : LineBuffer::kPieceSize;
 }
 

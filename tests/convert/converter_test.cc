@@ -163,8 +163,8 @@ TEST(ConverterTest, TrainValuesDoNotCarryOver) {
 
 TEST(ConverterTest, FeedWalksEveryLine) {
   Converter converter;
-  Feed(converter, "info P none none none\r\n\r\n" + TrainLine({}) + "\n" +
-                      TrainLine({}));
+  Feed(converter,
+       "info P none none none\r\n\r\n" + TrainLine({}) + "\n" + TrainLine({}));
   EXPECT_EQ("info\tpost=P\r\n\r\n" + std::string(kFormats) +
                 std::string(kPlainTrain) + "P\t\t\r\n\r\n" +
                 std::string(kPlainTrain) + "P\t\t\r\n\r\n",

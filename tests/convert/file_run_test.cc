@@ -68,10 +68,11 @@ class FakeHost : public FileHost {
 // Runs "in.roz" with the file \a bytes fed 4096 bytes at a time from where
 // the run asks, the reads failing from byte \a fail_at on.
 bool RunFile(FakeHost& host, const std::string& bytes,
-         size_t fail_at = std::string::npos) {
+             size_t fail_at = std::string::npos) {
   FileRun run(host, "in.roz");
   for (common::Want want = run.Start(); !want.done();) {
-    const size_t at = std::min<size_t>(want.offset, bytes.size());
+    const auto at =
+        static_cast<size_t>(std::min<uint64_t>(want.offset, bytes.size()));
     if (at >= fail_at) {
       try {
         common::ThrowReadError();
@@ -80,8 +81,8 @@ bool RunFile(FakeHost& host, const std::string& bytes,
       }
       break;
     }
-    const std::string_view piece =
-        std::string_view(bytes).substr(at, std::min<size_t>(4096, fail_at - at));
+    const std::string_view piece = std::string_view(bytes).substr(
+        at, std::min<size_t>(4096, fail_at - at));
     want = piece.empty() ? run.End() : run.Feed(piece);
   }
   return run.converted();
@@ -114,19 +115,26 @@ TEST(FileRun, ReportsTheFailureOfTheFile) {
     std::string bytes;
     Strings want;
   } kCases[] = {
-      {"a line", [](FakeHost&) {}, bad_line,
+      {"a line",
+       [](FakeHost&) {},
+       bad_line,
        {"Exception at 00000000: EStringListError:\nList index (2) out of "
         "bounds.",
         "Input line 2."}},
-      {"the open", [](FakeHost& h) { h.open_fails = true; }, Trains(1),
+      {"the open",
+       [](FakeHost& h) { h.open_fails = true; },
+       Trains(1),
        {"Exception at 00000000: EFOpenError:\nUnable to open file "
         "\"in.roz\": No such file or directory."}},
-      {"written before", [](FakeHost& h) { h.written_before = true; },
+      {"written before",
+       [](FakeHost& h) { h.written_before = true; },
        Trains(1),
        {"zapisywanie pliku srj: in.srj",
         "Exception at 00000000: EFCreateError:\nUnable to create file "
         "\"in.srj\": File exists."}},
-      {"the commit", [](FakeHost& h) { h.commit_fails = true; }, Trains(1),
+      {"the commit",
+       [](FakeHost& h) { h.commit_fails = true; },
+       Trains(1),
        {"zapisywanie pliku srj: in.srj",
         "Exception at 00000000: EWriteError:\nStream write error."}},
   };
@@ -146,7 +154,9 @@ TEST(FileRun, ReportsTheFailureOfTheFile) {
 // and while the rest of the file is read ahead for its encoding.
 TEST(FileRun, ReadErrorFailsTheFile) {
   const std::string plain = Trains(500);
-  const std::string letters = Trains(1, "\xC5\x81\xC3\xB3" "d\xC5\xBA");
+  const std::string letters = Trains(1,
+                                     "\xC5\x81\xC3\xB3"
+                                     "d\xC5\xBA");
   const struct {
     const char* name;
     std::string bytes;

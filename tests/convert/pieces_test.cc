@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "common/error.h"
-#include "common/want.h"
 #include "common/utf.h"
+#include "common/want.h"
 #include "convert/converter.h"
 #include "roz/encoding.h"
 #include "tests/convert/train_line.h"
@@ -25,14 +25,15 @@ namespace {
 class CutFile {
  public:
   CutFile(std::string bytes, std::vector<size_t> cuts, size_t piece_size)
-      : bytes_(std::move(bytes)), cuts_(std::move(cuts)),
+      : bytes_(std::move(bytes)),
+        cuts_(std::move(cuts)),
         piece_size_(piece_size) {}
 
   std::string_view Piece(const common::Want& want) {
     const size_t at =
         static_cast<size_t>(std::min<uint64_t>(want.offset, bytes_.size()));
-    size_t end = bytes_.size() - at > piece_size_ ? at + piece_size_
-                                                  : bytes_.size();
+    size_t end =
+        bytes_.size() - at > piece_size_ ? at + piece_size_ : bytes_.size();
     for (const size_t cut : cuts_) {
       if (cut > at && cut < end)
         end = cut;
@@ -160,8 +161,13 @@ TEST(ConversionInPieces, CutAtEveryBoundary) {
   const std::string timetable = Timetable(12);
   const std::string first_letter = "Pozna";
   // A train whose name holds a character that needs a UTF-16 pair.
-  const std::string paired =
-      Timetable(3) + TrainLine().Set(23, "G\xF0\x9F\x9A\x82" "d").Text() + "\r\n";
+  const std::string paired = Timetable(3) +
+                             TrainLine()
+                                 .Set(23,
+                                      "G\xF0\x9F\x9A\x82"
+                                      "d")
+                                 .Text() +
+                             "\r\n";
   const struct {
     std::string name;
     std::string bytes;
@@ -172,22 +178,21 @@ TEST(ConversionInPieces, CutAtEveryBoundary) {
       {"utf-8, in a letter", timetable, "\xC5\x84", -1, 3},
       {"utf-8, at the line that starts the look-ahead",
        "1 2 3\r\n1 2 3\r\n" + timetable, "info", -2, 2},
-      {"utf-8, at the first letter", timetable, first_letter + "\xC5", -1,
-       7},
+      {"utf-8, at the first letter", timetable, first_letter + "\xC5", -1, 7},
       {"utf-8, in a letter of the second line", timetable, "\xC5\x81", -1, 3},
       {"utf-8, in CR LF", timetable, "\r\n", 0, 2},
       {"utf-8 mark", "\xEF\xBB\xBF" + timetable, "\xEF", 0, 4},
       {"cp1250, at the letter", Cp1250(timetable), "\xF1", -1, 2},
       {"cp1250, at the first bad sequence", Cp1250(timetable) + "\xC5", "\xC5",
        -1, 2},
-      {"cp1250 with a utf-8 mark", "\xEF\xBB\xBF" + Cp1250(timetable),
-       "\xEF", 0, 4},
+      {"cp1250 with a utf-8 mark", "\xEF\xBB\xBF" + Cp1250(timetable), "\xEF",
+       0, 4},
       {"utf-16le mark", Utf16(timetable, false), "\xFF\xFE", 0, 3},
       {"utf-16be mark", Utf16(timetable, true), "\xFE\xFF", 0, 3},
       {"utf-16le pair", Utf16(paired, false), "\x3D\xD8", -1, 5},
       {"utf-16be pair", Utf16(paired, true), "\xD8\x3D", -1, 5},
-      {"utf-16 CR LF", Utf16(timetable, false), std::string("\r\0\n\0", 4),
-       0, 4},
+      {"utf-16 CR LF", Utf16(timetable, false), std::string("\r\0\n\0", 4), 0,
+       4},
   };
   for (const auto& c : kCases) {
     const size_t at = c.bytes.find(c.marker);

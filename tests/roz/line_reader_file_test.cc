@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "common/error.h"
+#include "common/want.h"
 #include "convert/converter.h"
 #include "files/atomic_file.h"
 #include "files/input_file.h"
-#include "common/want.h"
 #include "roz/line_reader.h"
 #include "tests/list_directory.h"
 
@@ -29,20 +29,23 @@ std::filesystem::path TempPath(const std::string& stem) {
 
 using Strings = std::vector<std::string>;
 
-// Reads \a path a piece of at most 1000 bytes at a time, from where \a fed
-// (a reader or converter) asks, each piece handed to \a take; after the
-// first read the file is cut to \a keep bytes, as another program may do.
+// Reads \a path a piece of at most 1000 bytes at a time (64 the first
+// time), from where \a fed (a reader or converter) asks, each piece handed
+// to \a take; after the first read the file is cut to \a keep bytes, as
+// another program may do.
 template <typename Fed, typename Take>
 void ReadFile(const std::string& path, Fed& fed, Take take,
               size_t keep = SIZE_MAX) {
   files::InputFile input(path);
   bool cut = false;
   for (common::Want want; !want.done();) {
-    if (want.kind == common::Want::kRestart)
+    if (want.kind == common::Want::kRestart) {
       ASSERT_TRUE(input.Seek(want.offset));
+    }
     size_t room = 0;
     char* const data = fed.Buffer(&room);
-    const size_t n = input.Read(data, room < 1000 ? room : 1000);
+    const size_t most = cut || keep == SIZE_MAX ? 1000 : 64;
+    const size_t n = input.Read(data, room < most ? room : most);
     if (!cut && keep != SIZE_MAX) {
       std::filesystem::resize_file(path, keep);
       cut = true;
@@ -119,8 +122,7 @@ TEST(LineReader, MissingFile) {
 }
 
 TEST(LineReader, FileCutShortBetweenPieces) {
-  const std::string path =
-      (TempPath("mirtalon_cut") += ".roz").string();
+  const std::string path = (TempPath("mirtalon_cut") += ".roz").string();
   std::string bytes;
   for (int i = 0; i < 1000; ++i)
     bytes += "line " + std::to_string(i) + " \xB3\r\n";

@@ -122,11 +122,12 @@ TEST(LineReader, ByteOrderMarks) {
 // Valid UTF-8 but for a character cut by the very end of the file: the file
 // is not UTF-8, so every line of it is Windows-1250.
 TEST(LineReader, CharacterCutAtTheEndMakesWindows1250) {
-  const std::string file = "Krak\xC3\xB3w\r\nx\xC5";
   for (const size_t piece : kPieceSizes) {
     SCOPED_TRACE(piece);
     EXPECT_EQ((Strings{"Krak\xC4\x82\xC5\x82w", "x\xC4\xB9"}),
-              BothWays(file, piece));
+              BothWays("Krak\xC3\xB3w\r\nx\xC5", piece));
+    // The only letter in the last line, which the end of the file completes.
+    EXPECT_EQ((Strings{"ab", "x\xC4\xB9"}), BothWays("ab\r\nx\xC5", piece));
   }
 }
 
@@ -177,7 +178,8 @@ TEST(LineReader, UnusualShapesKeepTheBuffersSmall) {
     const int64_t want = static_cast<int64_t>(roz::ReadLines(bytes).size());
     MemoryFile file(bytes, 4096);
     roz::LineReader reader;
-    ForEachLine(reader, file, [](std::string_view) {}, true);
+    ForEachLine(
+        reader, file, [](std::string_view) {}, true);
     EXPECT_EQ(want, reader.number());
     EXPECT_EQ(roz::LineBuffer::kPieceSize, reader.buffer_capacity());
     EXPECT_EQ(0u, reader.converted_capacity());
@@ -218,8 +220,15 @@ TEST(LineReader, ShortFileKeepsTheFirstBuffer) {
   } kCases[] = {
       {"ASCII", "a b c\r\n", kFirst},
       {"Windows-1250, read ahead", lines, kFirst},
-      {"UTF-8 with a mark", "\xEF\xBB\xBF" "a \xC5\x82\r\nb\r\n", kFirst},
-      {"UTF-16", std::string("\xFF\xFE" "a\0\r\0\n\0b\0", 10), kFirst},
+      {"UTF-8 with a mark",
+       "\xEF\xBB\xBF"
+       "a \xC5\x82\r\nb\r\n",
+       kFirst},
+      {"UTF-16",
+       std::string("\xFF\xFE"
+                   "a\0\r\0\n\0b\0",
+                   10),
+       kFirst},
       {"longer than the first buffer", lines + lines,
        roz::LineBuffer::kPieceSize},
   };

@@ -228,8 +228,9 @@
   // says, means the file changed since it was chosen: the worker is told
   // that it failed.
   class Feeder {
-    constructor(file, target) {
+    constructor(file, size, target) {
       this.file = file;
+      this.size = size;   // as the file was chosen
       this.target = target;
       this.round = -1;    // the worker's round of pieces; -1 when stopped
       this.at = 0;        // where the next piece begins
@@ -271,7 +272,7 @@
     async readPiece() {
       const round = this.round;
       const at = this.at;
-      const end = Math.min(at + kFeedPiece, this.file.size);
+      const end = Math.min(at + kFeedPiece, this.size);
       let bytes = new ArrayBuffer(0);
       let failed = false;
       if (at < end) {
@@ -300,8 +301,9 @@
     const earlier = await earlierOutputs(file, saved);
     let bar = null;
     let cancelled = null;
-    const feeder = new Feeder(file, worker);
-    const done = ask({type: 'convert', name: file.name, size: file.size,
+    const size = chosenSizes.has(file) ? chosenSizes.get(file) : file.size;
+    const feeder = new Feeder(file, size, worker);
+    const done = ask({type: 'convert', name: file.name, size: size,
                       saved: earlier},
       (reply) => {
         if (reply.type === 'want') feeder.start(reply.at, reply.round);
@@ -313,7 +315,7 @@
         if (reply.changed) setText(element('div', 'note', lines), 'changed', file.name);
         return true;
       });
-    if (file.size <= kLargeFile) return done;
+    if (size <= kLargeFile) return done;
     const progress = element('div', 'progress', view);
     bar = element('progress', '', progress);
     bar.max = 1;
@@ -399,10 +401,15 @@
     section.setAttribute('aria-busy', 'false');
   }
 
+  const chosenSizes = new WeakMap();
+
   // Runs are converted one after another, in the order they came.
   let runs = Promise.resolve();
   function start(files) {
     if (files.length === 0) return;
+    // Each file's size as it was chosen: in some browsers a File's size
+    // follows the file on the disk.
+    for (const file of files) chosenSizes.set(file, file.size);
     runs = runs.then(() => run(files));
   }
 

@@ -467,6 +467,8 @@ class PageTest(PageCase):
             self.assertEqual(links, ["duzy.srj"])
         else:
             sys.stderr.write(f"[{ENGINE} gives the file as it was chosen] ")
+            self.assertEqual(second[1:], ["zapisywanie pliku srj: zmieniony.srj",
+                                          "wykonano"])
             self.assertEqual(links, ["duzy.srj", "zmieniony.srj", "srj.zip"])
             self.assertEqual(self.saved(1), self.native(
                 [("przyklad.roz", example())])[1]["przyklad.srj"])

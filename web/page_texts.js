@@ -1,5 +1,6 @@
 // web/page_texts.js: the page's own texts in Polish and English, the
-// language shown, and how a file's name appears in them. The page's
+// language shown, how a file's name appears in them, and the making of
+// elements. The page's
 // scripts (this one first) share the object `mirtalon`; each adds what it
 // offers the others.
 'use strict';
@@ -107,5 +108,13 @@ const mirtalon = {};
     document.querySelector('#drop .pick').dataset.text = 'pickTouch';
   }
 
-  Object.assign(mirtalon, {text, setText, shownName, showLanguage});
+  // A new element \a tag of class \a className, added to \a parent.
+  function element(tag, className, parent) {
+    const made = document.createElement(tag);
+    if (className) made.className = className;
+    if (parent) parent.appendChild(made);
+    return made;
+  }
+
+  Object.assign(mirtalon, {text, setText, shownName, showLanguage, element});
 })();

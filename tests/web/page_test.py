@@ -449,6 +449,10 @@ class PageTest(PageCase):
         self.browser.wait_for("document.querySelector('.run progress')")
         with open(paths[1], "r+b") as f:
             f.truncate(100)
+        # Changed later than it was written: WebKit sees a change only in
+        # the file's time, and a file's time may count whole seconds.
+        later = time.time() + 10
+        os.utime(paths[1], (later, later))
         self.wait_for_run(0)
         lines, links = self.shown()
         changed = self.browser.js(

@@ -37,14 +37,15 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)),
 import browser as browsers  # noqa: E402
 
 # Marks when the file input hands over its files (capture: before the
-# page's own handler) and when the newest run's closing line shows.
+# page's own handler) and when the newest run's closing line shows (the
+# page may clear older runs meanwhile).
 _TIMING = """
 window.__given = null; window.__shown = null;
-const before = document.querySelectorAll('.run').length;
+const before = document.querySelector('.run');
 document.addEventListener('change', () => { window.__given = performance.now(); }, true);
 new MutationObserver((changes, observer) => {
-  const runs = document.querySelectorAll('.run');
-  if (runs.length > before && runs[0].querySelector('.summary .line')) {
+  const newest = document.querySelector('.run');
+  if (newest !== before && newest.querySelector('.summary .line')) {
     window.__shown = performance.now();
     observer.disconnect();
   }

@@ -15,11 +15,10 @@
 #include "common/error.h"
 #include "common/want.h"
 #include "convert/file_run.h"
-#include "files/atomic_file.h"
-#include "files/file_exists.h"
-#include "files/file_identity.h"
-#include "files/folder.h"
-#include "files/input_file.h"
+#include "files/input/file_identity.h"
+#include "files/input/folder.h"
+#include "files/input/input_file.h"
+#include "files/save/atomic_file.h"
 
 namespace app {
 
@@ -33,13 +32,14 @@ void TMirtalon::WriteHelp() { base::WriteLine("Usage: " + ExeName() + " -h"); }
 
 namespace {
 
-// The output of \a saved that \a path leads to, if any. Throws the create
-// error when it was saved from a file other than \a input: a run does not
-// put two timetables into one output, one after the other.
-SavedOutput* FindSaved(const std::string& path,
+// The output of \a saved that \a path, a file of \a folder, leads to, if
+// any. Throws the create error when it was saved from a file other than
+// \a input: a run does not put two timetables into one output, one after
+// the other.
+SavedOutput* FindSaved(const files::Folder& folder, const std::string& path,
                        const std::optional<files::FileIdentity>& input,
                        std::vector<SavedOutput>& saved) {
-  const std::optional<files::FileIdentity> output = files::IdentifyFile(path);
+  const std::optional<files::FileIdentity> output = folder.Identify(path);
   if (!output) {
     return nullptr;
   }
@@ -57,17 +57,22 @@ SavedOutput* FindSaved(const std::string& path,
 // The program's side of converting the ROZ file FNAME into the SRJ file
 // beside it: the input's folder is reached once, the input is read from it
 // and the output saved in it, however the path changes during the run.
+// A folder reached already (by the run with one argument) is taken as it is.
 class ProgramFile : public convert::FileHost {
  public:
-  ProgramFile(const std::string& FNAME, std::vector<SavedOutput>& saved)
-      : FNAME_(FNAME), saved_(saved) {}
+  ProgramFile(const std::string& FNAME, const files::Folder* folder,
+              std::vector<SavedOutput>& saved)
+      : FNAME_(FNAME), folder_(folder), saved_(saved) {}
 
   void WriteLine(std::string_view line) override {
     base::WriteLine(std::string(line));
   }
 
   bool OpenInput() override {
-    folder_ = std::make_unique<files::Folder>(FNAME_);
+    if (folder_ == nullptr) {
+      own_folder_ = std::make_unique<files::Folder>(FNAME_);
+      folder_ = own_folder_.get();
+    }
     // A run with one argument has tested it before; then this test passes.
     files::FileError why;
     if (!folder_->HasFile(FNAME_, &why)) {
@@ -92,7 +97,7 @@ class ProgramFile : public convert::FileHost {
   // FindSaved throws the create error itself, with the system's text.
   bool WrittenBefore(const std::string& output_name) override {
     output_name_ = output_name;
-    same_ = FindSaved(output_name, input_id_, saved_);
+    same_ = FindSaved(*folder_, output_name, input_id_, saved_);
     return false;
   }
   std::string ExistsText() override { return std::string(); }
@@ -101,7 +106,7 @@ class ProgramFile : public convert::FileHost {
     // Saved again from the same input, the output is a new file: its old
     // identity may go to another file.
     auto remember = [&] {
-      if (const auto written = files::IdentifyFile(output_name_)) {
+      if (const auto written = folder_->Identify(output_name_)) {
         if (same_ != nullptr) {
           same_->output = *written;
         } else {
@@ -125,8 +130,9 @@ class ProgramFile : public convert::FileHost {
 
  private:
   const std::string& FNAME_;
+  const files::Folder* folder_;
+  std::unique_ptr<files::Folder> own_folder_;
   std::vector<SavedOutput>& saved_;
-  std::unique_ptr<files::Folder> folder_;
   std::optional<files::FileIdentity> input_id_;
   std::unique_ptr<files::InputFile> input_;
   std::unique_ptr<files::AtomicFile> output_;
@@ -167,9 +173,10 @@ void TMirtalon::DoRun() {
   }
 
   bool OK = false;
+  const files::Folder folder(ParamStr(1));
   if (ParamCount() > 0 && !ParamStr(1).empty() &&
-      files::FileExists(ParamStr(1))) {
-    if (!ConvertReporting(ParamStr(1))) {
+      folder.HasFile(ParamStr(1), nullptr)) {
+    if (!ConvertReporting(ParamStr(1), &folder)) {
       WaitInOwnWindow();
       Terminate(kExitFailed);
       return;
@@ -189,8 +196,9 @@ void TMirtalon::DoRun() {
   Terminate();
 }
 
-bool TMirtalon::ConvertReporting(const std::string& FNAME) {
-  ProgramFile file(FNAME, saved_);
+bool TMirtalon::ConvertReporting(const std::string& FNAME,
+                                 const files::Folder* folder) {
+  ProgramFile file(FNAME, folder, saved_);
   convert::FileRun run(file, FNAME);
   // The input is read a piece at a time, straight into the converter's
   // buffer, while its lines are converted.

@@ -7,7 +7,8 @@
 #include <vector>
 
 #include "app/base/application.h"
-#include "files/file_identity.h"
+#include "files/input/file_identity.h"
+#include "files/input/folder.h"
 
 namespace app {
 
@@ -41,12 +42,14 @@ class TMirtalon : public base::TCustomApplication {
   virtual void WriteHelp();
 
  private:
-  /// Converts the file \a FNAME, writing its reading and saving lines. On a
-  /// failure of that file writes its report and returns false; a failure of
-  /// the console escapes. An output this run has saved from another input
-  /// file is not saved again: the create error with the system's text for
-  /// a file that exists.
-  bool ConvertReporting(const std::string& FNAME);
+  /// Converts the file \a FNAME, writing its reading and saving lines: a
+  /// file of \a folder when given (its folder reached already), else of its
+  /// folder reached now. On a failure of that file writes its report and
+  /// returns false; a failure of the console escapes. An output this run
+  /// has saved from another input file is not saved again: the create
+  /// error with the system's text for a file that exists.
+  bool ConvertReporting(const std::string& FNAME,
+                        const files::Folder* folder = nullptr);
 
   /// Converts every argument in order, each on its own; then writes
   /// "wykonano", or how many of them were converted, waits for Enter and

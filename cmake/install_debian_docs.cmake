@@ -2,10 +2,8 @@
 # package): installs the manual page, README and the changelog in Debian's
 # format, all compressed, and strips the program of the sections no one
 # needs at run time. Expects MIRTALON_SOURCE_DIR, MIRTALON_BINARY_DIR,
-# MIRTALON_RELEASE_EPOCH, MIRTALON_PYTHON, MIRTALON_VERSION,
-# MIRTALON_MAINTAINER, MIRTALON_STRIP and the install directories relative
-# to the prefix.
-include("${MIRTALON_SOURCE_DIR}/cmake/source_date.cmake")
+# MIRTALON_PYTHON, MIRTALON_VERSION, MIRTALON_MAINTAINER, MIRTALON_STRIP and
+# the install directories relative to the prefix.
 set(made "${MIRTALON_BINARY_DIR}/generated/install")
 file(MAKE_DIRECTORY "${made}")
 
@@ -52,7 +50,7 @@ execute_process(
   COMMAND "${MIRTALON_PYTHON}"
     "${MIRTALON_SOURCE_DIR}/tools/debian_changelog.py"
     "${MIRTALON_SOURCE_DIR}/CHANGELOG.md" mirtalon "${MIRTALON_VERSION}"
-    "${MIRTALON_MAINTAINER}" "$ENV{SOURCE_DATE_EPOCH}"
+    "${MIRTALON_MAINTAINER}"
   COMMAND gzip -9n
   OUTPUT_FILE "${made}/changelog.gz"
   COMMAND_ERROR_IS_FATAL ANY)

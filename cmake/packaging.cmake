@@ -30,8 +30,9 @@ if(WIN32)
       COMMAND_ERROR_IS_FATAL ANY)")
     install(FILES ${converted} DESTINATION .)
   endforeach()
-  # The page for the browser, as the web preset builds it, where the
-  # project has that preset: build the page before making the zip.
+  # The page for the browser, as the web preset's target "page" builds it,
+  # where the project has that preset: build the page before making the
+  # zip, with the command README.md gives.
   set(MIRTALON_PAGE ${PROJECT_SOURCE_DIR}/build/web/mirtalon.html CACHE
     FILEPATH "The page for the browser that the zip holds")
   file(READ CMakePresets.json presets)
@@ -44,7 +45,8 @@ if(WIN32)
     if(name STREQUAL "web")
       install(CODE "if(NOT EXISTS [[${MIRTALON_PAGE}]])
         message(FATAL_ERROR [[The zip holds the page for the browser: ]]
-          [[build it first (cmake --preset web && cmake --build --preset web).]])
+          [[build it first (Debian packages emscripten and node-acorn): ]]
+          [[cmake --preset web && cmake --build --preset web -j2 --target page]])
       endif()")
       install(FILES ${MIRTALON_PAGE} DESTINATION . RENAME mirtalon.html)
     endif()
@@ -94,7 +96,6 @@ License: Expat
   install(CODE "
     set(MIRTALON_SOURCE_DIR [[${PROJECT_SOURCE_DIR}]])
     set(MIRTALON_BINARY_DIR [[${PROJECT_BINARY_DIR}]])
-    set(MIRTALON_RELEASE_EPOCH [[${MIRTALON_RELEASE_EPOCH}]])
     set(MIRTALON_PYTHON [[${MIRTALON_PYTHON}]])
     set(MIRTALON_VERSION [[${PROJECT_VERSION}]])
     set(MIRTALON_MAINTAINER [[${MIRTALON_MAINTAINER}]])
@@ -109,13 +110,18 @@ set(CPACK_PACKAGE_NAME ${PROJECT_NAME})
 set(CPACK_PACKAGE_VENDOR ${PROJECT_NAME})
 set(CPACK_PACKAGE_CONTACT ${MIRTALON_MAINTAINER})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY ${PROJECT_DESCRIPTION})
-# One paragraph, in lines short enough for the package tools.
+# One paragraph, in lines short enough for the package tools; its first
+# sentence is README.md's on what a ROZ file holds.
 string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
-  "mirtalon reads the timetable of one railway post (a station or other"
-  "operating point) from a ROZ file, in Windows-1250, UTF-8 or UTF-16, and"
-  "writes the same timetable beside it as an SRJ file in UTF-8. Several"
-  "files can be converted in one run; an existing SRJ file is replaced only"
-  "by a complete new one.")
+  "A ROZ file holds the timetable of one railway post (a station or other"
+  "operating point): the trains that pass it, each with its number,"
+  "category and carrier, its first and last station, the stations before"
+  "and after the post with their times, and its times at the post."
+  "mirtalon reads such a file, in Windows-1250, UTF-8 or UTF-16, and writes"
+  "the same timetable beside it as an SRJ file in UTF-8: a record for every"
+  "train followed by its stops at the station before the post, the post and"
+  "the station after it. Several files can be converted in one run; an"
+  "existing SRJ file is replaced only by a complete new one.")
 # The Windows program is linked stripped already.
 if(NOT WIN32)
   set(CPACK_STRIP_FILES ON)

@@ -1,9 +1,9 @@
 # Sets the environment's SOURCE_DATE_EPOCH, unless it is set already, to the
 # date of the last commit of MIRTALON_SOURCE_DIR, or to
 # MIRTALON_RELEASE_EPOCH where there is no git history (a copy of the
-# sources without .git). CPack dates every file of a package by it, and the
-# Debian changelog's newest entry is dated by it, so that two builds of one
-# commit give the same packages byte for byte.
+# sources without .git). CPack dates every file of a package by it, so that
+# two builds of one commit give the same packages byte for byte. (The Debian
+# changelog's entries are dated by CHANGELOG.md, each by its release.)
 if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})
   set(mirtalon_epoch "")
   if(EXISTS "${MIRTALON_SOURCE_DIR}/.git")

@@ -1,10 +1,9 @@
+// common/utf.cc
 #include "common/utf.h"
 
-#include <array>
-#include <bit>
 #include <cstring>
 
-#include "common/simd.h"
+#include "common/utf8_automaton.h"
 
 namespace common {
 
@@ -12,74 +11,9 @@ namespace {
 
 constexpr uint32_t kReplacement = 0xFFFD;
 
-// A shift-based automaton over the bytes of UTF-8: each state is a bit
-// offset, and the row of a byte holds at each state's offset the offset of
-// the state that follows. The states after a lead byte restrict the next
-// byte so that overlong forms, surrogates and code points above U+10FFFF
-// are refused.
-enum : uint64_t {
-  kAccept = 0,
-  kError = 6,
-  kTail1 = 12,  // one continuation byte to come
-  kTail2 = 18,
-  kTail3 = 24,
-  kAfterE0 = 30,  // A0..BF, then one more
-  kAfterED = 36,  // 80..9F, then one more
-  kAfterF0 = 42,  // 90..BF, then two more
-  kAfterF4 = 48,  // 80..8F, then two more
-};
-
-constexpr uint64_t NextState(uint64_t state, unsigned byte) {
-  const bool tail = byte >= 0x80 && byte <= 0xBF;
-  switch (state) {
-  case kAccept:
-    if (byte < 0x80)
-      return kAccept;
-    if (byte >= 0xC2 && byte <= 0xDF)
-      return kTail1;
-    if (byte == 0xE0)
-      return kAfterE0;
-    if (byte == 0xED)
-      return kAfterED;
-    if (byte >= 0xE1 && byte <= 0xEF)
-      return kTail2;
-    if (byte == 0xF0)
-      return kAfterF0;
-    if (byte >= 0xF1 && byte <= 0xF3)
-      return kTail3;
-    if (byte == 0xF4)
-      return kAfterF4;
-    return kError;
-  case kTail1:
-    return tail ? kAccept : kError;
-  case kTail2:
-    return tail ? kTail1 : kError;
-  case kTail3:
-    return tail ? kTail2 : kError;
-  case kAfterE0:
-    return byte >= 0xA0 && byte <= 0xBF ? kTail1 : kError;
-  case kAfterED:
-    return byte >= 0x80 && byte <= 0x9F ? kTail1 : kError;
-  case kAfterF0:
-    return byte >= 0x90 && byte <= 0xBF ? kTail2 : kError;
-  case kAfterF4:
-    return byte >= 0x80 && byte <= 0x8F ? kTail2 : kError;
-  default:
-    return kError;
-  }
-}
-
-constexpr std::array<uint64_t, 256> MakeDfa() {
-  std::array<uint64_t, 256> rows{};
-  for (unsigned byte = 0; byte < 256; ++byte) {
-    for (uint64_t state = kAccept; state <= kAfterF4; state += 6) {
-      rows[byte] |= NextState(state, byte) << state;
-    }
-  }
-  return rows;
-}
-
-constexpr std::array<uint64_t, 256> kDfa = MakeDfa();
+using internal::kAccept;
+using internal::kDfa;
+using internal::kError;
 
 bool IsContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
 
@@ -212,73 +146,12 @@ bool Utf8Check::Add(std::string_view piece) {
   const auto* s = reinterpret_cast<const unsigned char*>(piece.data());
   const size_t size = piece.size();
   uint64_t state = state_;
-  size_t i = 0;
-#if MIRTALON_SSE2
-  // Timetables are mostly ASCII: 16 bytes are looked at together, and only
-  // their bytes of 0x80 or above go through the automaton. A run of ASCII
-  // between them steps it as one space would: it ends a character or fails.
-  // Polish letters take two bytes each: a block whose bytes of 0x80 or
-  // above are all leads of two (C2 to DF) each followed by a continuation
-  // (80 to BF) is taken whole, without the automaton.
-  constexpr unsigned kSpace = ' ';
-  const __m128i below_lead = _mm_set1_epi8(static_cast<char>(0xC0));
-  const __m128i above_c1 = _mm_set1_epi8(static_cast<char>(0xC1));
-  const __m128i below_e0 = _mm_set1_epi8(static_cast<char>(0xE0));
-  while (i + 16 <= size) {
-    if (state == kAccept) {
-      // A run of ASCII, 32 bytes at a time.
-      while (i + 32 <= size &&
-             _mm_movemask_epi8(_mm_or_si128(
-                 _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i)),
-                 _mm_loadu_si128(
-                     reinterpret_cast<const __m128i*>(s + i + 16)))) == 0) {
-        i += 32;
-      }
-      if (i + 16 > size)
-        break;
-    }
-    const __m128i block =
-        _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
-    unsigned high = static_cast<unsigned>(_mm_movemask_epi8(block));
-    if (state == kAccept || state == kTail1) {
-      // Signed, the bytes from 0x80 up are the negative ones, in order.
-      const unsigned tails = static_cast<unsigned>(
-          _mm_movemask_epi8(_mm_cmplt_epi8(block, below_lead)));
-      const unsigned leads = static_cast<unsigned>(
-          _mm_movemask_epi8(_mm_and_si128(_mm_cmpgt_epi8(block, above_c1),
-                                          _mm_cmplt_epi8(block, below_e0))));
-      const unsigned wanted_tails =
-          ((leads << 1) | (state == kTail1 ? 1u : 0u)) & 0xFFFF;
-      if ((tails | leads) == high && tails == wanted_tails) {
-        state = (leads & 0x8000) != 0 ? kTail1 : kAccept;
-        i += 16;
-        continue;
-      }
-    }
-    unsigned next = 0;  // the first byte of the block not taken yet
-    while (high != 0) {
-      const unsigned j = static_cast<unsigned>(std::countr_zero(high));
-      if (j != next) {
-        state = kDfa[kSpace] >> (state & 63);
-      }
-      state = kDfa[s[i + j]] >> (state & 63);
-      next = j + 1;
-      high &= high - 1;
-    }
-    if (next != 16) {
-      state = kDfa[kSpace] >> (state & 63);
-    }
-    state &= 63;
-    // The error state holds, so it is enough to test for it once a block.
-    if (state == kError) {
-      state_ = state;
-      return false;
-    }
-    i += 16;
+  size_t i = internal::CheckUtf8Blocks(s, size, state);
+  // The error state holds: once there, the rest need not be looked at.
+  if (state != kError) {
+    for (; i < size; ++i)
+      state = kDfa[s[i]] >> (state & 63);
   }
-#endif
-  for (; i < size; ++i)
-    state = kDfa[s[i]] >> (state & 63);
   state_ = state & 63;
   return state_ != kError;
 }

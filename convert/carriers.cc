@@ -12,11 +12,6 @@ namespace convert {
 
 namespace {
 
-struct Carrier {
-  std::string_view code;
-  std::string_view name;
-};
-
 // The order matters: the two-letter codes are tried before the one-letter
 // ones, and a later match replaces the name an earlier one set.
 constexpr Carrier kCarriers[] = {
@@ -213,6 +208,8 @@ bool CutCode(Value& rodzaj, std::string_view ASKR) {
 }
 
 }  // namespace
+
+std::span<const Carrier> CarrierTable() { return kCarriers; }
 
 void PRZEW(TPociagROZ& POCIAG, std::string_view ASKR, std::string_view ANAZWA) {
   if (CutCode(POCIAG.RODZAJ, ASKR)) {

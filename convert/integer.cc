@@ -24,73 +24,75 @@ uint32_t DigitValue(char c) {
   return 16;
 }
 
-}  // namespace
-
-bool TryReadInteger(std::string_view text, int32_t& value) {
-  if (text.size() > 255) {
+// Most columns are one to nine plain decimal digits, too few to overflow:
+// true, with \a value set, when \a text is such a column.
+bool TryReadPlainDecimal(std::string_view text, int32_t& value) {
+  const size_t n = text.size();
+  if (n - 1 >= 9) {
     return false;
   }
-  const size_t n = text.size();
-  // Most columns are a few plain decimal digits, too few to overflow.
-  if (n - 1 < 9) {
-    uint32_t plain = 0;
-    size_t k = 0;
-    for (; k < n; ++k) {
-      const uint32_t digit =
-          static_cast<unsigned char>(text[k]) - uint32_t{'0'};
-      if (digit > 9) {
-        break;
-      }
-      plain = plain * 10 + digit;
+  uint32_t plain = 0;
+  for (size_t k = 0; k < n; ++k) {
+    const uint32_t digit = static_cast<unsigned char>(text[k]) - uint32_t{'0'};
+    if (digit > 9) {
+      return false;
     }
-    if (k == n) {
-      value = static_cast<int32_t>(plain);
-      return true;
-    }
+    plain = plain * 10 + digit;
   }
-  size_t i = 0;
+  value = static_cast<int32_t>(plain);
+  return true;
+}
+
+// Passes over the blanks and the sign at \a i; returns true for a minus.
+bool ReadSign(std::string_view text, size_t& i) {
+  const size_t n = text.size();
   while (i < n && (text[i] == ' ' || text[i] == '\t')) {
     ++i;
   }
-  bool negative = false;
   if (i < n && (text[i] == '+' || text[i] == '-')) {
-    negative = text[i] == '-';
-    ++i;
+    return text[i++] == '-';
   }
-  uint32_t base = 10;
+  return false;
+}
+
+// Passes over the radix prefix at \a i; returns the base it gives (10
+// without one).
+uint32_t ReadBase(std::string_view text, size_t& i) {
+  const size_t n = text.size();
   if (i + 1 < n && text[i] == '0' &&
       (text[i + 1] == 'x' || text[i + 1] == 'X')) {
-    base = 16;
     i += 2;
-  } else if (i < n) {
-    switch (text[i]) {
-    case '$':
-    case 'x':
-    case 'X':
-      base = 16;
-      ++i;
-      break;
-    case '&':
-      base = 8;
-      ++i;
-      break;
-    case '%':
-      base = 2;
-      ++i;
-      break;
-    default:
-      break;
-    }
+    return 16;
   }
+  if (i == n) {
+    return 10;
+  }
+  switch (text[i]) {
+  case '$':
+  case 'x':
+  case 'X':
+    ++i;
+    return 16;
+  case '&':
+    ++i;
+    return 8;
+  case '%':
+    ++i;
+    return 2;
+  default:
+    return 10;
+  }
+}
+
+// The digits from \a i to the end in \a base, at least one, as a number
+// of at most \a limit; false when they are not.
+bool ReadDigits(std::string_view text, size_t i, uint32_t base, uint64_t limit,
+                uint64_t& magnitude) {
+  const size_t n = text.size();
   if (i == n) {
     return false;
   }
-  // Decimal values must fit 32 bits as they are written; prefixed values
-  // are 32-bit patterns.
-  const uint64_t limit = base != 10 ? 0xFFFFFFFFu
-                         : negative ? 2147483648u
-                                    : 2147483647u;
-  uint64_t magnitude = 0;
+  magnitude = 0;
   for (; i < n; ++i) {
     const uint32_t digit = DigitValue(text[i]);
     if (digit >= base) {
@@ -100,6 +102,30 @@ bool TryReadInteger(std::string_view text, int32_t& value) {
     if (magnitude > limit) {
       return false;
     }
+  }
+  return true;
+}
+
+}  // namespace
+
+bool TryReadInteger(std::string_view text, int32_t& value) {
+  if (text.size() > 255) {
+    return false;
+  }
+  if (TryReadPlainDecimal(text, value)) {
+    return true;
+  }
+  size_t i = 0;
+  const bool negative = ReadSign(text, i);
+  const uint32_t base = ReadBase(text, i);
+  // Decimal values must fit 32 bits as they are written; prefixed values
+  // are 32-bit patterns.
+  const uint64_t limit = base != 10 ? 0xFFFFFFFFu
+                         : negative ? 2147483648u
+                                    : 2147483647u;
+  uint64_t magnitude = 0;
+  if (!ReadDigits(text, i, base, limit, magnitude)) {
+    return false;
   }
   uint32_t bits = static_cast<uint32_t>(magnitude);
   if (negative) {

@@ -64,11 +64,12 @@ bool IsNone(std::string_view token) {
   return (unsigned{token.size() == 4} & unsigned{head == none}) != 0;
 }
 
-// Column \a index into \a field: "none" gives the empty value, any other
-// value is taken as the line gives it ("_" become blanks as it is written).
+// Makes \a field refer to column \a index: "none" gives the empty value,
+// any other value is taken as the line gives it, not copied (its "_" become
+// blanks as it is written, which completes DECSTR).
 template <typename ColumnList>
-[[gnu::always_inline]] inline void DECSTR(const ColumnList& SL2, size_t index,
-                                          Value& field) {
+[[gnu::always_inline]] inline void ReferColumn(const ColumnList& SL2,
+                                               size_t index, Value& field) {
   const std::string_view token = SL2.At(index);
   const size_t keep = size_t{IsNone(token)} - 1;
   field.Refer(token.data(), token.size() & keep);
@@ -94,58 +95,58 @@ template <typename ColumnList>
 void ReadColumns(const ColumnList& SL2, TPociagROZ& p) {
   // Columns in increasing order, so that the first missing or bad column
   // is the one reported. Columns 14, 19, 20 and 22 are not used.
-  DECSTR(SL2, 0, p.TORY);
+  ReferColumn(SL2, 0, p.TORY);
   p.BSZL = IsOne(SL2.At(1));
-  DECSTR(SL2, 2, p.DNI);
-  DECSTR(SL2, 3, p.ODJR);
-  DECSTR(SL2, 4, p.VWYJ);
-  DECSTR(SL2, 5, p.PP);
-  DECSTR(SL2, 6, p.POM);
-  DECSTR(SL2, 7, p.POP);
-  DECSTR(SL2, 8, p.OPMMAX);
+  ReferColumn(SL2, 2, p.DNI);
+  ReferColumn(SL2, 3, p.ODJR);
+  ReferColumn(SL2, 4, p.VWYJ);
+  ReferColumn(SL2, 5, p.PP);
+  ReferColumn(SL2, 6, p.POM);
+  ReferColumn(SL2, 7, p.POP);
+  ReferColumn(SL2, 8, p.OPMMAX);
   NormaliseSpeed(p.OPMMAX);
-  DECSTR(SL2, 9, p.OPPMAX);
-  DECSTR(SL2, 10, p.NUMER);
+  ReferColumn(SL2, 9, p.OPPMAX);
+  ReferColumn(SL2, 10, p.NUMER);
   p.HIER = ReadInteger(SL2.At(11));
-  DECSTR(SL2, 12, p.NUMER_POPRZ);
-  DECSTR(SL2, 13, p.ZWLOKA_POPRZ);
-  DECSTR(SL2, 15, p.ZESTAW);
-  DECSTR(SL2, 16, p.STOPS);
-  DECSTR(SL2, 17, p.WAIT4);
-  DECSTR(SL2, 18, p.ODJ);
-  DECSTR(SL2, 21, p.OPIS);
-  DECSTR(SL2, 23, p.NAZWA);
-  DECSTR(SL2, 24, p.JAZDAZ);
-  DECSTR(SL2, 25, p.JAZDADO);
-  DECSTR(SL2, 26, p.AZN);
-  DECSTR(SL2, 27, p.SYGNWJ);
+  ReferColumn(SL2, 12, p.NUMER_POPRZ);
+  ReferColumn(SL2, 13, p.ZWLOKA_POPRZ);
+  ReferColumn(SL2, 15, p.ZESTAW);
+  ReferColumn(SL2, 16, p.STOPS);
+  ReferColumn(SL2, 17, p.WAIT4);
+  ReferColumn(SL2, 18, p.ODJ);
+  ReferColumn(SL2, 21, p.OPIS);
+  ReferColumn(SL2, 23, p.NAZWA);
+  ReferColumn(SL2, 24, p.JAZDAZ);
+  ReferColumn(SL2, 25, p.JAZDADO);
+  ReferColumn(SL2, 26, p.AZN);
+  ReferColumn(SL2, 27, p.SYGNWJ);
   p.KOLOR = ReadInteger(SL2.At(28));
-  DECSTR(SL2, 29, p.RODZAJ);
-  DECSTR(SL2, 30, p.ODJS);
-  DECSTR(SL2, 31, p.PRZYJ);
-  DECSTR(SL2, 32, p.TORSTC);
-  DECSTR(SL2, 33, p.PRZYJS);
-  DECSTR(SL2, 34, p.STCPOCZ);
-  DECSTR(SL2, 35, p.STCKONC);
-  DECSTR(SL2, 36, p.KURS);
-  DECSTR(SL2, 37, p.INFO);
+  ReferColumn(SL2, 29, p.RODZAJ);
+  ReferColumn(SL2, 30, p.ODJS);
+  ReferColumn(SL2, 31, p.PRZYJ);
+  ReferColumn(SL2, 32, p.TORSTC);
+  ReferColumn(SL2, 33, p.PRZYJS);
+  ReferColumn(SL2, 34, p.STCPOCZ);
+  ReferColumn(SL2, 35, p.STCKONC);
+  ReferColumn(SL2, 36, p.KURS);
+  ReferColumn(SL2, 37, p.INFO);
   p.TABELA = IsOne(SL2.At(38));
   p.SEPE = IsOne(SL2.At(39));
-  DECSTR(SL2, 40, p.LADUNEK);
-  DECSTR(SL2, 41, p.UWAGIEKSP);
-  DECSTR(SL2, 42, p.TYPPOC);
-  DECSTR(SL2, 43, p.RODZAJRJ);
-  DECSTR(SL2, 44, p.PPSK);
-  DECSTR(SL2, 45, p.PTWR);
+  ReferColumn(SL2, 40, p.LADUNEK);
+  ReferColumn(SL2, 41, p.UWAGIEKSP);
+  ReferColumn(SL2, 42, p.TYPPOC);
+  ReferColumn(SL2, 43, p.RODZAJRJ);
+  ReferColumn(SL2, 44, p.PPSK);
+  ReferColumn(SL2, 45, p.PTWR);
   p.ROZL = IsOne(SL2.At(46));
   // The two stop columns may be missing; then they are empty.
   if (SL2.size() > 47) {
-    DECSTR(SL2, 47, p.POSTOJZAM);
+    ReferColumn(SL2, 47, p.POSTOJZAM);
   } else {
     p.POSTOJZAM.clear();
   }
   if (SL2.size() > 48) {
-    DECSTR(SL2, 48, p.TYPPOST);
+    ReferColumn(SL2, 48, p.TYPPOST);
   } else {
     p.TYPPOST.clear();
   }

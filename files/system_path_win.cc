@@ -9,9 +9,9 @@
 
 namespace files {
 
-const wchar_t* Wide(const std::u16string& text) {
+const wchar_t* Wide(std::u16string_view text) {
   static_assert(sizeof(wchar_t) == sizeof(char16_t));
-  return reinterpret_cast<const wchar_t*>(text.c_str());
+  return reinterpret_cast<const wchar_t*>(text.data());
 }
 
 namespace {

@@ -3,11 +3,13 @@
 #define FILES_SYSTEM_PATH_WIN_H_
 
 #include <string>
+#include <string_view>
 
 namespace files {
 
-/// \a text as the wide API's string type.
-const wchar_t* Wide(const std::u16string& text);
+/// \a text as the wide API's string type: its characters where they lie,
+/// ended by a NUL when \a text is a whole std::u16string.
+const wchar_t* Wide(std::u16string_view text);
 
 /// \a path (UTF-8) for the wide API: LongPathForm of it and its full path.
 std::u16string SystemPath(const std::string& path);

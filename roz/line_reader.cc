@@ -53,7 +53,7 @@ char* LineReader::Buffer(size_t* room) {
     return direct_;
   }
   direct_ = nullptr;
-  *room = started_ ? LineBuffer::kPieceSize : LineBuffer::kFirstCapacity;
+  *room = started_ ? LineBuffer::kPieceSize : LineBuffer::kLeastRoom;
   return Scratch(*room);
 }
 

@@ -110,9 +110,6 @@ class LineReader {
   // Settles the text from the first bytes (a byte order mark); false while
   // fewer than 3 have come.
   bool StartText();
-  // Keeps \a size bytes just written at the end of the line buffer, checked
-  // again when the file is read again (or repaired from there on).
-  void Accept(char* data, size_t size);
   // The bytes of a file read again no longer pass the check: the repair
   // starts with the character left open before them.
   void StartRepair();

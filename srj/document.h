@@ -48,6 +48,24 @@ inline char* CopyText(char* out, std::string_view text) {
   return out + n;
 }
 
+// The rule of every property, in one place: "\tANAZWA=" and the value
+// are written at \a out whatever the value, and kept only when the value
+// (of \a value_size bytes) is not empty, so that no branch asks.
+// \a copy_value(to) writes the value at to. Returns the end of what is
+// kept. The room for the whole property, and for what \a copy_value
+// writes past the value, is the caller's.
+template <typename CopyValue>
+inline char* PutProperty(char* out, std::string_view ANAZWA, size_t value_size,
+                         CopyValue copy_value) {
+  const size_t n = ANAZWA.size();
+  out[0] = '\t';
+  std::memcpy(out + 1, ANAZWA.data(), n);
+  out[n + 1] = '=';
+  copy_value(out + n + 2);
+  const size_t keep = size_t{0} - size_t{value_size != 0};
+  return out + ((n + 2 + value_size) & keep);
+}
+
 }  // namespace internal
 
 /// First line of every SRJ file.
@@ -157,21 +175,15 @@ class PropertyList {
   /// Adds "\tANAZWA=AWARTOSC" unless \a AWARTOSC is empty. Nothing is
   /// escaped.
   void PARAM(std::string_view ANAZWA, std::string_view AWARTOSC) {
-    if (AWARTOSC.empty()) {
-      return;
-    }
     const size_t needed = size_ + ANAZWA.size() + AWARTOSC.size() + 2;
     if (needed > capacity_) {
       Grow(needed);
     }
-    // One property is written in place: every train line adds dozens.
-    char* p = data_.get() + size_;
-    *p++ = '\t';
-    std::memcpy(p, ANAZWA.data(), ANAZWA.size());
-    p += ANAZWA.size();
-    *p++ = '=';
-    internal::CopyText(p, AWARTOSC);
-    size_ = needed;
+    char* const start = data_.get();
+    char* const end = internal::PutProperty(
+        start + size_, ANAZWA, AWARTOSC.size(),
+        [AWARTOSC](char* to) { internal::CopyText(to, AWARTOSC); });
+    size_ = static_cast<size_t>(end - start);
   }
 
   bool empty() const { return size_ == 0; }

@@ -2,6 +2,7 @@
 #ifndef SRJ_RECORD_WRITER_H_
 #define SRJ_RECORD_WRITER_H_
 
+#include <cassert>
 #include <cstddef>
 #include <cstring>
 #include <string_view>
@@ -44,23 +45,34 @@ inline char* CopyPadded(char* out, const char* from, size_t size) {
 /// end. A record line is never built apart and copied: every piece goes
 /// straight into the document's buffer, which has room for the \a most
 /// bytes the writer was made for. Finish hands the lines to the document.
+///
+/// The room is the caller's sum and is not checked as the writer goes; a
+/// build with assertions checks after every piece that it held.
 class RecordWriter {
  public:
   RecordWriter(Document& SRJ, size_t most)
-      : SRJ_(SRJ), begin_(SRJ.BeginWrite(most + kTextSlack)), out_(begin_) {}
+      : SRJ_(SRJ),
+        begin_(SRJ.BeginWrite(most + kTextSlack)),
+        out_(begin_),
+        room_end_(begin_ + most) {}
 
   RecordWriter(const RecordWriter&) = delete;
   RecordWriter& operator=(const RecordWriter&) = delete;
 
   /// A column or any text, exactly.
-  void Put(std::string_view text) { out_ = internal::CopyText(out_, text); }
+  void Put(std::string_view text) {
+    out_ = internal::CopyText(out_, text);
+    CheckRoom();
+  }
   void Put(PaddedText text) {
     out_ = internal::CopyPadded(out_, text.data, text.size);
+    CheckRoom();
   }
   template <size_t N>
   void Put(const char (&text)[N]) {
     std::memcpy(out_, text, N - 1);
     out_ += N - 1;
+    CheckRoom();
   }
 
   /// Adds "\tANAZWA=AWARTOSC" unless \a AWARTOSC is empty. Nothing is
@@ -68,34 +80,30 @@ class RecordWriter {
   /// only leaves the end where it was, so that no branch asks.
   template <size_t N>
   void PARAM(const char (&ANAZWA)[N], PaddedText AWARTOSC) {
-    char* const p = out_;
-    p[0] = '\t';
-    std::memcpy(p + 1, ANAZWA, N - 1);
-    p[N] = '=';
-    internal::CopyPadded(p + N + 1, AWARTOSC.data, AWARTOSC.size);
-    const size_t keep = size_t{0} - size_t{AWARTOSC.size != 0};
-    out_ = p + ((N + 1 + AWARTOSC.size) & keep);
+    out_ = internal::PutProperty(out_, std::string_view(ANAZWA, N - 1),
+                                 AWARTOSC.size, [AWARTOSC](char* to) {
+                                   internal::CopyPadded(to, AWARTOSC.data,
+                                                        AWARTOSC.size);
+                                 });
+    CheckRoom();
   }
 
   /// The same for a value given by the program, never empty.
   template <size_t N, size_t M>
   void PARAM(const char (&ANAZWA)[N], const char (&AWARTOSC)[M]) {
     static_assert(M > 1, "a fixed value is never empty");
-    *out_++ = '\t';
-    Put(ANAZWA);
-    *out_++ = '=';
-    Put(AWARTOSC);
+    out_ = internal::PutProperty(
+        out_, std::string_view(ANAZWA, N - 1), M - 1,
+        [&AWARTOSC](char* to) { std::memcpy(to, AWARTOSC, M - 1); });
+    CheckRoom();
   }
 
   /// The same for any value.
   void PARAM(std::string_view ANAZWA, std::string_view AWARTOSC) {
-    if (AWARTOSC.empty()) {
-      return;
-    }
-    *out_++ = '\t';
-    Put(ANAZWA);
-    *out_++ = '=';
-    Put(AWARTOSC);
+    out_ = internal::PutProperty(
+        out_, ANAZWA, AWARTOSC.size(),
+        [AWARTOSC](char* to) { internal::CopyText(to, AWARTOSC); });
+    CheckRoom();
   }
 
   /// Ends the current line (CR LF).
@@ -104,6 +112,7 @@ class RecordWriter {
     out_[1] = '\n';
     out_ += 2;
     ++lines_;
+    CheckRoom();
   }
 
   /// Where the writer began and where it stands.
@@ -111,15 +120,25 @@ class RecordWriter {
   char* out() const { return out_; }
 
   /// Moves the end back to \a out, dropping what was written after it.
-  void Rewind(char* out) { out_ = out; }
+  void Rewind(char* out) {
+    out_ = out;
+    CheckRoom();
+  }
 
   /// Hands the lines written to the document.
   void Finish() { SRJ_.EndWrite(out_, lines_); }
 
  private:
+  // A piece that ends past the room the writer was made for has written
+  // into the slack, or past the buffer: the caller's sum is short.
+  void CheckRoom() const {
+    assert(out_ <= room_end_ && "record written past the room asked for");
+  }
+
   Document& SRJ_;
   char* begin_;
   char* out_;
+  [[maybe_unused]] char* room_end_;  // read by the check alone
   size_t lines_ = 0;
 };
 

@@ -5,13 +5,14 @@
 
 #include <string>
 
-#include "files/input_file.h"
+#include "files/input/folder.h"
+#include "files/input/input_file.h"
 
 namespace files {
 
 /// Reads the whole file at \a path; throws as InputFile does.
 inline std::string ReadFile(const std::string& path) {
-  InputFile file(path);
+  InputFile file(Folder(path), path);
   std::string bytes;
   char piece[65536];
   while (const size_t n = file.Read(piece, sizeof piece)) {

@@ -1,16 +1,17 @@
 #!/usr/bin/env python3
 """Writes CHANGELOG.md as a changelog in Debian's format.
 
-    debian_changelog.py CHANGELOG.md PACKAGE VERSION MAINTAINER EPOCH
+    debian_changelog.py CHANGELOG.md PACKAGE VERSION MAINTAINER
 
 Every "## VERSION (YYYY-MM-DD)" section becomes one entry, newest first as
-in CHANGELOG.md; the newest must be VERSION, the one being packaged.
-Comments (<!-- ... -->) are left out. Its paragraphs and list items become "  * " items; a
+in CHANGELOG.md, dated the day in its heading at 12:00 UTC (versions of one
+day an hour apart, in their order, so that each entry is newer than the one
+before it); the newest must be VERSION, the one being packaged. A "## Unreleased" section above them (the changes
+made since that release) is left out, as are comments (<!-- ... -->). Its paragraphs and list items become "  * " items; a
 "### Heading" becomes an item of its own, "  * Heading:", with the list
 under it as "    - " items. Markdown's ** marks are dropped, `code` is put
-in double quotes, and the text is wrapped before column 80. The newest entry is dated EPOCH (seconds
-since 1970, the date the package is built from); the older ones the day in
-their heading. The result goes to standard output.
+in double quotes, and the text is wrapped before column 80. The result goes to standard
+output.
 """
 
 import calendar
@@ -24,6 +25,7 @@ DAYS = ["Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"]
 MONTHS = ["Jan", "Feb", "Mar", "Apr", "May", "Jun",
           "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"]
 HEADING = re.compile(r"## (\d+\.\d+\.\d+) \((\d{4}-\d{2}-\d{2})\)$")
+UNRELEASED = "## Unreleased"
 
 
 def rfc5322(epoch):
@@ -95,19 +97,23 @@ def entry(package, version, lines, maintainer, date):
 
 
 def main():
-    if len(sys.argv) != 6:
+    if len(sys.argv) != 5:
         sys.exit(__doc__)
-    path, package, version, maintainer, epoch = sys.argv[1:]
+    path, package, version, maintainer = sys.argv[1:]
     with open(path, encoding="utf-8") as f:
         text = re.sub(r"<!--.*?-->", "", f.read(), flags=re.DOTALL)
     sections = []
+    unreleased = False
     for line in text.splitlines():
         match = HEADING.match(line)
         if match:
             sections.append((match.group(1), match.group(2), []))
+        elif line.rstrip() == UNRELEASED and not sections and not unreleased:
+            unreleased = True
         elif line.startswith("## "):
-            sys.exit("debian_changelog.py: a version heading must read "
-                     "'## X.Y.Z (YYYY-MM-DD)': " + line)
+            sys.exit("debian_changelog.py: a heading must read '## X.Y.Z "
+                     "(YYYY-MM-DD)', or '## Unreleased' above them all: "
+                     + line)
         elif sections:
             sections[-1][2].append(line)
     if not sections:
@@ -117,10 +123,12 @@ def main():
                  % (path, sections[0][0], version))
     out = []
     for index, (version, day, lines) in enumerate(sections):
-        if index == 0:
-            date = rfc5322(int(epoch))
-        else:
-            date = rfc5322(calendar.timegm(time.strptime(day, "%Y-%m-%d")))
+        older = [other[1] for other in sections[index + 1:]]
+        if any(other > day for other in older):
+            sys.exit("debian_changelog.py: %s is dated before an older "
+                     "version" % version)
+        date = rfc5322(calendar.timegm(time.strptime(day, "%Y-%m-%d"))
+                       + (12 + older.count(day)) * 3600)
         out += entry(package, version, lines, maintainer, date)
     sys.stdout.write("\n".join(out[:-1]) + "\n")
 

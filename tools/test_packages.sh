@@ -1,15 +1,17 @@
 #!/usr/bin/env bash
-# Makes the release packages as the README tells a maintainer to and checks
-# what they hold: the Debian package's fields and files, its program
-# converting the example and hardened as Debian's are, its manual page,
-# copyright file and changelog, lintian's verdict on it, the manual page of
-# an install into a prefix of one's own, the Windows zip's files and the
-# version resource and imports of its program, and the page for the browser
-# where the project has one. Then it runs the README's first command in a
-# fresh clone in another folder, counting the lines it prints, and makes
-# the packages again there under the umask 077, which must give the same
-# files byte for byte. The zip is skipped, with a notice, when the mingw-w64
-# cross compiler is missing.
+# Makes the release files in build/packages as the README tells a user to,
+# and checks what they hold: the Debian package's fields and files, its
+# program converting the example and hardened as Debian's are, its manual
+# page, copyright file and changelog, lintian's verdict on it, the manual
+# page of an install into a prefix of one's own, the page for the browser
+# under its release name, the Windows zip's files and the version resource
+# and imports of its program; then writes SHA256SUMS over them and checks
+# it with sha256sum -c. Then it runs the README's quick start and its
+# Windows commands as written in a fresh clone in another folder, counting
+# the lines the quick start prints, and makes the packages again there
+# under the umask 077, which must match SHA256SUMS byte for byte. The page
+# is skipped, with a notice, when emscripten is missing, and the zip when
+# the page or the mingw-w64 cross compiler is.
 set -euo pipefail
 # The build dates the packages itself, by the last commit.
 unset SOURCE_DATE_EPOCH
@@ -43,10 +45,10 @@ crlf_only() {
 }
 
 for tool in dpkg-deb dpkg-shlibdeps dpkg-parsechangelog file man groff unzip \
-  lintian hardening-check git python3 gzip cmp; do
+  lintian hardening-check git python3 gzip cmp sha256sum; do
   command -v "$tool" >/dev/null 2>&1 || {
     echo "missing $tool (Debian packages: dpkg-dev file man-db groff-base" \
-      "unzip lintian devscripts git python3 gzip diffutils)"
+      "unzip lintian devscripts git python3 gzip diffutils coreutils)"
     exit 1
   }
 done
@@ -66,8 +68,20 @@ cmake --build --preset release -j "$jobs" --target mirtalon
 version="$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' \
   build/release/CMakeCache.txt)"
 [ -n "$version" ] || { echo "no project version in the cache"; exit 1; }
+# The release's files as the README and the guides name them, this version
+# in each; and every link of the README and of doc/ to a file that exists.
+same "file names and versions of another release in README.md and the guides" "" \
+  "$(grep -oHE 'mirtalon[-_ ][0-9]+\.[0-9]+\.[0-9]+' README.md \
+    windows/CZYTAJ.txt windows/README.txt | grep -vE "[-_ ]${version//./\\.}\$" ||
+    true)"
+for markdown in README.md doc/*.md; do
+  for link in $(grep -oE '\]\([^)#]+' "$markdown" | sed 's/^](//' |
+    grep -vE '^[a-z]+:' || true); do
+    [ -e "$(dirname "$markdown")/$link" ] || fail "$markdown links to $link, which is missing"
+  done
+done
 rm -f "$packages"/mirtalon_*.deb "$packages"/mirtalon-*.zip \
-  "$packages"/mirtalon-*.html
+  "$packages"/mirtalon-*.html "$packages"/SHA256SUMS
 cpack --preset deb
 deb="$packages/mirtalon_${version}_amd64.deb"
 [ -f "$deb" ] || { echo "missing $deb"; exit 1; }
@@ -87,6 +101,13 @@ done
   fail "maintainer field: $(dpkg-deb -f "$deb" Maintainer)"
 [ "$(dpkg-deb -f "$deb" Description | wc -l)" -ge 3 ] ||
   fail "description: a summary line and a paragraph"
+# The description says what a ROZ file holds in the README's words: its
+# second sentence, from "A ROZ file holds" to the first full stop.
+sentence="$(sed -n '/^`mirtalon` converts/,/^$/p' README.md | tr -s ' \n' ' ' |
+  sed -n 's/.*\(A ROZ file holds[^.]*\.\).*/\1/p')"
+[ -n "$sentence" ] || fail "README.md's opening says nothing of what a ROZ file holds"
+[[ "$(dpkg-deb -f "$deb" Description | tr -s ' \n' ' ')" == *"$sentence"* ]] ||
+  fail "the package's description lacks the README's sentence: $sentence"
 
 same "package files" "./usr/bin/mirtalon
 ./usr/share/doc/mirtalon/README.md.gz
@@ -152,21 +173,27 @@ same "licence text of the copyright file" \
   "$(sed -n '/^License: Expat$/,$p' "$copyright" | tail -n +2 |
     sed 's/^ //; s/^\.$//')"
 
-# The changelog in Debian's format, its newest entry this version, dated by
-# the last commit and signed by the package's maintainer.
+# The changelog in Debian's format, its newest entry this version, signed
+# by the package's maintainer; every entry dated by its heading in
+# CHANGELOG.md, whose Unreleased section is left out.
 zcat "$doc/changelog.gz" >"$scratch/changelog"
-epoch="$(git log -1 --format=%ct)"
 same "newest changelog entry" "Version: $version
 Distribution: unstable
 Urgency: medium
-Maintainer: $(dpkg-deb -f "$deb" Maintainer)
-Timestamp: $epoch" "$(for field in Version Distribution Urgency Maintainer \
-  Timestamp; do
+Maintainer: $(dpkg-deb -f "$deb" Maintainer)" "$(for field in Version \
+  Distribution Urgency Maintainer; do
   echo "$field: $(dpkg-parsechangelog -l "$scratch/changelog" -S "$field")"
 done)"
-same "changelog versions" "$(sed -n 's/^## \([0-9.]*\) .*/\1/p' CHANGELOG.md)" \
+# Every version of CHANGELOG.md with the day its heading gives.
+same "changelog versions and days" \
+  "$(sed -n 's/^## \([0-9.]*\) (\(.*\))$/\1 \2/p' CHANGELOG.md)" \
   "$(dpkg-parsechangelog -l "$scratch/changelog" --all --format rfc822 |
-    sed -n 's/^Version: //p')"
+    while IFS= read -r line; do
+      case "$line" in
+        "Version: "*) printf '%s ' "${line#Version: }" ;;
+        "Date: "*) date -u -d "${line#Date: }" +%F ;;
+      esac
+    done)"
 same "changelog items reaching column 80" "" \
   "$(grep '^  ' "$scratch/changelog" | awk 'length > 79')"
 
@@ -236,28 +263,40 @@ same "lintian overrides in the package" "" \
   "$(dpkg-deb -c "$deb" | awk '{ print $6 }' | grep lintian || true)"
 
 echo "== The page for the browser (web preset)"
-# Built when the project has it and Emscripten is installed: beside the
-# packages as mirtalon-VERSION.html, and in the zip as mirtalon.html.
+# Beside the packages as mirtalon-VERSION.html, made by a target of its own,
+# and in the zip as mirtalon.html.
 page_html=""
-if python3 -c 'import json, sys
-presets = json.load(open("CMakePresets.json"))["configurePresets"]
-sys.exit(0 if any(p["name"] == "web" for p in presets) else 1)'; then
-  if command -v emcmake >/dev/null 2>&1 || command -v emcc >/dev/null 2>&1; then
-    cmake --preset web >/dev/null
-    cmake --build --preset web -j "$jobs"
-    [ -f build/web/mirtalon.html ] ||
-      { echo "missing build/web/mirtalon.html"; exit 1; }
-    page_html="$packages/mirtalon-${version}.html"
-    cp build/web/mirtalon.html "$page_html"
-  else
-    echo "The page skipped: Emscripten not found (Debian package emscripten)"
-  fi
+if command -v emcc >/dev/null 2>&1; then
+  cmake --preset web >/dev/null
+  cmake --build --preset web -j "$jobs" --target page_package
+  page_html="$packages/mirtalon-${version}.html"
+  [ -f "$page_html" ] || { echo "missing $page_html"; exit 1; }
+  cmp "$page_html" build/web/mirtalon.html ||
+    fail "${page_html##*/} is not the page built"
 else
-  echo "The page skipped: CMakePresets.json has no web preset"
+  echo "The page skipped: emscripten not found (Debian packages emscripten" \
+    "node-acorn)"
 fi
 
+# The README's commands that make the zip, as they stand under its heading
+# "Windows zip" (the apt-get line left out): the page first, then the
+# program, then the zip.
+windows_commands="$(awk '/^### Windows zip$/ { section = 1; next }
+  section && /^```/ { if (block) exit; block = 1; next }
+  block && !/^sudo / { print }' README.md)"
+page_command="$(grep -e '--preset web' <<<"$windows_commands" || true)"
+same "the README's Windows commands" \
+  "cmake --preset web && cmake --build --preset web -j2 --target page
+cmake --preset mingw && cmake --build --preset mingw -j2 --target mirtalon
+cpack --preset windows-zip" "$windows_commands"
+# A zip made without the page stops with the same command.
+grep -qF "[[$page_command]]" cmake/packaging.cmake ||
+  fail "the zip's message for a missing page does not name: $page_command"
+
 echo "== Windows zip (mingw preset)"
-if command -v x86_64-w64-mingw32-g++-posix >/dev/null 2>&1 ||
+if [ -z "$page_html" ]; then
+  echo "Windows zip skipped: it holds the page, which was skipped"
+elif command -v x86_64-w64-mingw32-g++-posix >/dev/null 2>&1 ||
   command -v x86_64-w64-mingw32-g++ >/dev/null 2>&1; then
   for tool in python3 wrestool icotool; do
     command -v "$tool" >/dev/null 2>&1 || {
@@ -278,15 +317,19 @@ $top/README.txt
 $top/THIRD-PARTY-NOTICES.txt
 $top/ZMIANY.txt
 $top/mirtalon.exe
-$top/przyklad.roz"
-    [ -z "$page_html" ] || echo "$top/mirtalon.html") | LC_ALL=C sort)" \
+$top/mirtalon.html
+$top/przyklad.roz") | LC_ALL=C sort)" \
     "$(unzip -Z1 "$zip" | grep -v '/$' | LC_ALL=C sort)"
+  readme_zip="$(awk '/^### Windows zip$/ { section = 1; next }
+    section && /^#/ { exit } section { print }' README.md)"
+  for name in $(unzip -Z1 "$zip" | grep -v '/$'); do
+    grep -qF "\`${name#"$top/"}\`" <<<"$readme_zip" ||
+      fail "README.md's Windows zip section does not name ${name#"$top/"}"
+  done
   unzip -q "$zip" -d "$scratch/zip"
   unpacked="$scratch/zip/$top"
-  if [ -n "$page_html" ]; then
-    cmp "$unpacked/mirtalon.html" build/web/mirtalon.html ||
-      fail "the zip's mirtalon.html is not the page built"
-  fi
+  cmp "$unpacked/mirtalon.html" build/web/mirtalon.html ||
+    fail "the zip's mirtalon.html is not the page built"
   cmp "$unpacked/przyklad.roz" examples/przyklad.roz ||
     fail "the zip's example differs"
 
@@ -322,15 +365,22 @@ $top/przyklad.roz"
       cmp -s - "${pair%%:*}" || fail "${pair#*:} is not ${pair%%:*}"
   done
   guide="$(tr -d '\r' <"$unpacked/CZYTAJ.txt")"
+  # How a Windows user checks the zip, as the README gives it.
+  certutil="certutil -hashfile ${zip##*/} SHA256"
+  grep -qxF -- "$certutil" README.md ||
+    fail "README.md does not give: $certutil"
   # Its words, with the lines joined: a name may be wrapped.
   words="$(tr -s ' \n' ' ' <<<"$guide")"
   for want in "shell:sendto" "*.roz" "wykonano" "przekonwertowano" \
     "Input line" "Więcej informacji" "Uruchom mimo to" "--version" \
     "Unable to open file" "Unable to create file" "Stream write error" \
     "Stream read error" "List index" "is an invalid integer" \
-    "Invalid option" "LICENSE.txt" "THIRD-PARTY-NOTICES.txt"; do
+    "Invalid option" "LICENSE.txt" "THIRD-PARTY-NOTICES.txt" \
+    "$certutil"; do
     grep -qF -- "$want" <<<"$words" || fail "CZYTAJ.txt does not name $want"
   done
+  grep -qF -- "$certutil" <<<"$(tr -d '\r' <"$unpacked/README.txt")" ||
+    fail "README.txt does not give: $certutil"
   for code in 0 1 2; do
     grep -q "^  $code  " <<<"$guide" ||
       fail "CZYTAJ.txt does not explain exit code $code"
@@ -380,6 +430,15 @@ else
     "(Debian package g++-mingw-w64-x86-64)"
 fi
 
+echo "== SHA256SUMS"
+# The checksums of the release files, in sha256sum's format, beside them.
+released=("${deb##*/}")
+[ -z "${zip:-}" ] || released+=("${zip##*/}")
+[ -z "$page_html" ] || released+=("${page_html##*/}")
+(cd "$packages" && sha256sum "${released[@]}" >SHA256SUMS)
+cat "$packages/SHA256SUMS"
+(cd "$packages" && sha256sum -c SHA256SUMS) || fail "sha256sum -c SHA256SUMS"
+
 echo "== The same again from a fresh clone in another folder"
 # The clone holds the last commit: what the quick start builds on a fresh
 # clone, and what the packages above were made of when nothing is left
@@ -415,42 +474,36 @@ else
   # The Debian package is made from the quick start's build: the release
   # preset differs from it only in building the tests and in CMake's
   # messages, so a build of its own there would compile the same program
-  # with the same flags again. Its package must be the same file as the
-  # release build's here.
+  # with the same flags again. The zip is made by the README's Windows
+  # commands, as they stand there.
   (
     cd "$clone"
     umask 077
     cpack --config build/quick/CPackConfig.cmake -B build/packages >/dev/null
-    # The page first: the zip holds it.
+    if [ -n "${zip:-}" ]; then
+      echo "$windows_commands" | sed 's/^/$ /'
+      bash -c "$windows_commands" </dev/null >"$scratch/windows" 2>&1 || {
+        tail -n 30 "$scratch/windows"
+        echo "the README's Windows commands failed"
+        exit 1
+      }
+    fi
     if [ -n "$page_html" ]; then
       cmake --preset web >/dev/null
-      cmake --build --preset web -j "$jobs" >/dev/null
-    fi
-    if [ -n "${zip:-}" ]; then
-      cmake --preset mingw >/dev/null
-      cmake --build --preset mingw -j "$jobs" --target mirtalon >/dev/null
-      cpack --preset windows-zip >/dev/null
+      cmake --build --preset web -j "$jobs" --target page_package >/dev/null
     fi
   ) || fail "the second build failed"
-  compared=("$deb" "$clone/build/packages/${deb##*/}")
+  # The same files byte for byte: SHA256SUMS holds for the clone's too.
+  (cd "$clone/build/packages" && sha256sum -c "$packages/SHA256SUMS") ||
+    fail "the second build's packages differ from SHA256SUMS"
   if [ -n "${zip:-}" ]; then
-    compared+=("$zip" "$clone/build/packages/${zip##*/}"
-      build/mingw/mirtalon.exe "$clone/build/mingw/mirtalon.exe")
+    cmp build/mingw/mirtalon.exe "$clone/build/mingw/mirtalon.exe" ||
+      fail "the second build's mirtalon.exe differs"
   fi
-  if [ -n "$page_html" ]; then
-    compared+=(build/web/mirtalon.html "$clone/build/web/mirtalon.html")
-  fi
-  for ((i = 0; i < ${#compared[@]}; i += 2)); do
-    if cmp "${compared[i]}" "${compared[i + 1]}"; then
-      echo "identical under the umask 077: ${compared[i]#"$root/"}"
-    else
-      fail "the second build's ${compared[i]##*/} differs"
-    fi
-  done
 fi
 
 if [ "$failures" -ne 0 ]; then
   echo "== $failures package checks failed"
   exit 1
 fi
-echo "== Packages checked: $deb${zip:+ and $zip}${page_html:+ and $page_html}"
+echo "== Packages checked: ${released[*]} and SHA256SUMS in $packages"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "app/base/platform.h"
-#include "files/atomic_file.h"
+#include "files/save/atomic_file.h"
 
 namespace app::base {
 namespace {

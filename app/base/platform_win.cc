@@ -17,7 +17,7 @@
 #include "app/base/platform.h"
 #include "app/base/wildcard.h"
 #include "common/utf.h"
-#include "files/atomic_file.h"
+#include "files/save/atomic_file.h"
 
 namespace app::base {
 

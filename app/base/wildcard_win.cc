@@ -6,15 +6,13 @@
 
 #include "app/base/wildcard.h"
 #include "common/utf.h"
+#include "files/system_path_win.h"
 
 namespace app::base {
 
 namespace {
 
-const wchar_t* Wide(std::u16string_view text) {
-  static_assert(sizeof(wchar_t) == sizeof(char16_t));
-  return reinterpret_cast<const wchar_t*>(text.data());
-}
+using files::Wide;
 
 class WindowsFileNames : public FileNames {
  public:

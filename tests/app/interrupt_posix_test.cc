@@ -14,8 +14,10 @@
 #include <vector>
 
 #include "app/base/platform.h"
-#include "files/atomic_file.h"
+#include "files/input/folder.h"
+#include "files/save/atomic_file.h"
 #include "tests/list_directory.h"
+#include "tests/save_faults.h"
 #include "tests/temp_directory.h"
 
 namespace app::base {
@@ -47,7 +49,9 @@ class InterruptTest : public tests::TempDirectoryTest {
       setrlimit(RLIMIT_CORE, &no_core);
       signal(signal_number, action);
       RemoveTemporaryFilesOnInterrupt();
-      files::AtomicFile file(Target(), files::Temporary::kNamed);
+      tests::FaultPlan named;
+      named.NamedOnly();
+      files::AtomicFile file(Target(), files::Folder(Target()), &named);
       file.Write("new\r\n");
       if (tests::ListDirectory(dir_).size() != 2)
         _exit(3);  // the temporary file should be there

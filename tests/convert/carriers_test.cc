@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "convert/train.h"
 
@@ -80,102 +81,55 @@ TEST(CarrierResolution, PrzewMatchesOnlyTheFirstOccurrenceAtTheEnd) {
   }
 }
 
-// Every entry of the table, behind a category letter that no code ends in:
-// the code is cut and the name comes byte for byte.
-TEST(CarrierResolution, EveryCode) {
-  static const struct {
-    const char* code;
-    const char* name;
-  } kCases[] = {
-      {"ar", "Arriva RP"},
-      {"ap", "DB Schenker Rail Polska - pasażerskie"},
-      {"bp", "DB Schenker Rail Rybnik - pasażerskie"},
-      {"cp", "PKP CARGO - pasażerskie"},
-      {"cs", "PKP CARGO SERVICE"},
-      {"ct", "CEMET"},
-      {"da", "DLA"},
-      {"dk", "DPNIK DOLKOM"},
-      {"do", "ZRK DOM"},
-      {"dt", "DLA"},
-      {"ee", "CTL Express"},
-      {"ei", "GreenChip Cargo"},
-      {"ek", "CTL Kargo"},
-      {"el", "CTL Logistics"},
-      {"en", "Euronaft Trzebinia"},
-      {"eo", "CTL Express"},
-      {"ep", "CTL Reggio - pasażerskie"},
-      {"er", "CTL Reggio - towarowe"},
-      {"ex", "X-Train"},
-      {"ez", "CTL Kolzap"},
-      {"fp", "Freightliner PL - pasażerskie"},
-      {"fr", "Freightliner PL - towarowe"},
-      {"hs", "Hagans Logistic"},
-      {"il", "ITL Polska"},
-      {"kc", "Koleje Czeskie"},
-      {"kd", "Koleje Dolnośląskie"},
-      {"ke", "PKP Energetyka"},
-      {"kl", "PUK KOLPREM"},
-      {"km", "Koleje Mazowieckie"},
-      {"ko", "PTK KOLTAR"},
-      {"kr", "PCC Kolchem"},
-      {"ks", "Koleje Śląskie"},
-      {"kt", "ORLEN KolTrans"},
-      {"kw", "SKM w Warszawie"},
-      {"le", "ZNLE"},
-      {"lv", "PHU „Lokomotiv”"},
-      {"ma", "MAJKOLTRANS"},
-      {"ph", "PHILIP"},
-      {"pi", "PNI"},
-      {"pm", "PPM-T"},
-      {"pn", "PNUIK w Krakowie"},
-      {"pp", "Pol-Miedź Trans"},
-      {"pr", "PRK w Krakowie"},
-      {"sk", "ZPiS „Spedkoks”"},
-      {"st", "STK"},
-      {"tc", "Transchem"},
-      {"td", "ZPNTMiU TABOR"},
-      {"tl", "Torpol"},
-      {"ts", "„Tabor Szynowy” Opole"},
-      {"tp", "S&K Train Transport"},
-      {"tt", "S&K Train Transport"},
-      {"wi", "WISKOL - towarowe"},
-      {"wp", "WISKOL - pasażerskie"},
-      {"wk", "Koleje Wielkopolskie"},
-      {"xt", "Extrail"},
-      {"zd", "DOLKOM"},
-      {"ze", "PKP ENERGETYKA"},
-      {"zn", "ZNI Stargard Szczeciński"},
-      {"zz", "ZRK DOM"},
-      {"a", "DB Schenker Rail Polska - towarowe"},
-      {"b", "DB Schenker Rail Rybnik - towarowe"},
-      {"c", "PKP CARGO - towarowe"},
-      {"d", "PTK HOLDING"},
-      {"e", "CTL Rail"},
-      {"g", "PRKiInż."},
-      {"h", "NZTK"},
-      {"i", "PKP INTERCITY"},
-      {"j", "Lotos Kolej"},
-      {"k", "GATX Rail Poland"},
-      {"m", "Rail Polska"},
-      {"n", "DB Schenker Rail Coaltran"},
-      {"o", "CTL Train"},
-      {"p", "Pol-Miedź Trans"},
-      {"r", "P. Regionalne"},
-      {"s", "PKP SKM w Trójmieście"},
-      {"t", "BOGDANKA"},
-      {"u", "ZIK Zorblik Quantar"},
-      {"v", "DB Schenker Rail Spedkol"},
-      {"w", "Kolej Bałtycka"},
-      {"x", "KP „Kotlarnia”"},
-      {"y", "Transoda"},
-      {"z", "UN - PKP PLK"},
-  };
-  EXPECT_EQ(82u, std::size(kCases));
-  for (const auto& c : kCases) {
-    SCOPED_TRACE(c.code);
-    const Resolved got = Resolve(std::string("R") + c.code);
-    EXPECT_EQ("R", got.RODZAJ);
-    EXPECT_EQ(c.name, got.PRZEWOZNIK);
+// Every entry of the table, through the whole resolution: behind a
+// category letter that no code ends in, its code is cut and its name given;
+// followed by that letter, it is left alone.
+TEST(CarrierResolution, EveryEntryCutsItsCodeAtTheEndOnly) {
+  ASSERT_FALSE(CarrierTable().empty());
+  for (const Carrier& carrier : CarrierTable()) {
+    SCOPED_TRACE(carrier.code);
+    const std::string code(carrier.code);
+    const Resolved cut = Resolve("R" + code);
+    EXPECT_EQ("R", cut.RODZAJ);
+    EXPECT_EQ(carrier.name, cut.PRZEWOZNIK);
+    const Resolved kept = Resolve(code + "R");
+    EXPECT_EQ(code + "R", kept.RODZAJ);
+    EXPECT_EQ("", kept.PRZEWOZNIK);
+  }
+}
+
+// The resolution is PRZEW for every entry in table order, each on what the
+// entries before it left: so on every category of up to three bytes made of
+// the codes' letters and a letter that ends none.
+TEST(CarrierResolution, EveryShortCategoryAsPrzewInTableOrder) {
+  std::string alphabet = "R";
+  for (const Carrier& carrier : CarrierTable()) {
+    for (const char ch : carrier.code) {
+      if (alphabet.find(ch) == std::string::npos) {
+        alphabet.push_back(ch);
+      }
+    }
+  }
+  std::vector<std::string> categories = {""};
+  for (size_t from = 0; from < categories.size(); ++from) {
+    const std::string shorter = categories[from];
+    if (shorter.size() == 3) {
+      break;
+    }
+    for (const char ch : alphabet) {
+      categories.push_back(shorter + ch);
+    }
+  }
+  TPociagROZ by_table;
+  for (const std::string& category : categories) {
+    by_table.RODZAJ = category;
+    by_table.PRZEWOZNIK.clear();
+    for (const Carrier& carrier : CarrierTable()) {
+      PRZEW(by_table, carrier.code, carrier.name);
+    }
+    const Resolved got = Resolve(category);
+    ASSERT_EQ(by_table.RODZAJ.text(), got.RODZAJ) << category;
+    ASSERT_EQ(by_table.PRZEWOZNIK.text(), got.PRZEWOZNIK) << category;
   }
 }
 

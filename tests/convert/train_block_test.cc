@@ -3,13 +3,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "common/byte_sink.h"
 #include "convert/train.h"
+#include "roz/tokenizer.h"
 #include "srj/document.h"
+#include "tests/convert/train_line.h"
 
 namespace convert {
 namespace {
@@ -337,6 +342,81 @@ TEST_F(TrainBlockTest, BlocksFollowEachOther) {
                 "pociag\t2\tkolor=0,0,0\trozlicz=0\tprior=0\r\n"
                 "Posterunek\t\t\r\n\r\n",
             SRJ_.text());
+}
+
+// Every column long and every condition that adds a property met: the
+// block must stay in the room the writer asked for, which a build with
+// assertions checks piece by piece. A value written and left out of that
+// room is longer here than the room the keys have besides.
+TEST_F(TrainBlockTest, LongValuesStayInTheRoomAskedFor) {
+  const std::string value = "9" + std::string(3000, 'x');
+  TrainLine columns;
+  for (size_t i = 0; i < kTrainColumns; ++i) {
+    columns.Set(i, value);
+  }
+  columns.Set(1, "1");                   // BSZL: "wypdokm"
+  columns.Set(11, "-2147483648");        // HIER
+  columns.Set(26, "-" + value);          // AZN: "autozn"
+  columns.Set(28, "16777215");           // KOLOR
+  columns.Set(29, value + "km");         // RODZAJ: a carrier
+  columns.Set(38, "0");                  // TABELA: "wwrj"
+  columns.Set(39, "0");                  // SEPE: "wswdr"
+  columns.Set(42, value + "dodatkowy");  // TYPPOC: "dod"
+  columns.Set(46, "1");                  // ROZL
+  const std::string text = columns.Text();
+  const std::string line = text + std::string(64, '\0');
+  roz::TokenList tokens;
+  tokens.Tokenize(std::string_view(line).substr(0, text.size()));
+  TPociagROZ train;
+  ReadTrain(tokens, train);
+
+  const std::string block = Block(train, value);
+  // Every value but the carrier's name: 23 on the train line, 4 on the
+  // from-station's, 7 on the post's (its name among them), 3 on the
+  // to-station's.
+  size_t values = 0;
+  for (size_t at = block.find(value); at != std::string::npos;
+       at = block.find(value, at + value.size())) {
+    ++values;
+  }
+  EXPECT_EQ(37u, values);
+  EXPECT_NE(std::string::npos, block.find("\tprzewoznik=Koleje Mazowieckie"));
+}
+
+// A document that streams hands its text on in pieces as train blocks are
+// written: with 4 MB of records it never holds more than 2 MiB, and the
+// sink gets every byte, in order, in more than two writes.
+TEST(TrainBlockStreamTest, FourMegabytesPassInPieces) {
+  struct Sink : common::ByteSink {
+    void Write(std::string_view bytes) override {
+      text.append(bytes);
+      ++writes;
+    }
+    std::string text;
+    size_t writes = 0;
+  } sink;
+  srj::Document streamed;
+  streamed.StreamTo(&sink);
+  srj::Document whole;
+  const TPociagROZ train = FullTrain();
+  size_t most_held = 0;
+  size_t written = 0;
+  // A header line, then records only.
+  streamed.AppendLine({"[posterunek]", "\tpost=Posterunek"});
+  whole.AppendLine({"[posterunek]", "\tpost=Posterunek"});
+  while (written < 4'000'000) {
+    const size_t before = whole.text().size();
+    WriteTrainBlock(train, "Posterunek", streamed);
+    WriteTrainBlock(train, "Posterunek", whole);
+    most_held = std::max(most_held, streamed.text().size());
+    written += whole.text().size() - before;
+  }
+  streamed.Flush();
+  EXPECT_LE(most_held, size_t{2} << 20);
+  EXPECT_GT(sink.writes, 2u);
+  EXPECT_EQ(whole.text().size(), sink.text.size());
+  EXPECT_TRUE(whole.text() == sink.text);
+  EXPECT_EQ(whole.line_count(), streamed.line_count());
 }
 
 }  // namespace

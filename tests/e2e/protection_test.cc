@@ -411,6 +411,63 @@ TEST_F(ProtectionTest, FolderThatCannotBeReached) {
   }
 }
 
+// A link planted at the input's own name in a shared folder is followed as
+// the links on the way are: not for root, whose private timetable it leads
+// to. Run at the machine's own setting of the kernel's rule; where that is
+// on, the kernel refuses first, with the same report.
+TEST_F(ProtectionTest, LinkPlantedAtTheInput) {
+  if (!NeedsRoot())
+    GTEST_SKIP() << "needs root";
+  MakeDirs("shared");
+  MakeDirs("private");
+  ASSERT_EQ(0, chmod(Path("shared").c_str(), 01777));
+  ASSERT_EQ(0, chmod(Path("private").c_str(), 0700));
+  WriteFile("private/secret.roz", Data("utf8_header_three_trains.roz"));
+  ASSERT_EQ(0, chmod(Path("private/secret.roz").c_str(), 0600));
+  WriteFile("ok.roz", "");
+  Link("../private/secret.roz", "shared/plan.roz", 4322);
+  const RunResult r = Run({"shared/plan.roz", "ok.roz"});
+  EXPECT_EQ("wczytywanie pliku roz: shared/plan.roz\r\n" +
+                OpenError("shared/plan.roz", "Permission denied") +
+                Started("ok.roz", "ok.srj") +
+                "przekonwertowano 1 z 2 plikow\r\n",
+            r.out);
+  EXPECT_EQ(1, r.exit_code);
+  EXPECT_EQ(std::vector<std::string>{"plan.roz"}, List("shared"));
+  EXPECT_EQ(std::vector<std::string>{"secret.roz"}, List("private"));
+}
+
+// An append-only folder (chattr +a) keeps no temporary name: a new output
+// is linked straight under its name, an old one is refused before any name
+// is made and stays as it was.
+TEST_F(ProtectionTest, AppendOnlyFolderKeepsNothingBehind) {
+  MakeDirs("log");
+  WriteFile("log/new.roz", "");
+  WriteFile("log/old.roz", "");
+  WriteFile("log/old.srj", kOld);
+  if (std::system(("chattr +a '" + Path("log") + "' 2>/dev/null").c_str()) !=
+      0) {
+    std::printf("[  NOTICE  ] chattr +a refused here: test skipped\n");
+    GTEST_SKIP() << "chattr +a refused here";
+  }
+  const RunResult r = Run({"log/new.roz", "log/old.roz"});
+  const std::vector<std::string> names = List("log");
+  const std::string new_output = ReadFile("log/new.srj");
+  const std::string old_output = ReadFile("log/old.srj");
+  ASSERT_EQ(0, std::system(("chattr -a '" + Path("log") + "'").c_str()));
+  EXPECT_EQ(Started("log/new.roz", "log/new.srj") +
+                Started("log/old.roz", "log/old.srj") +
+                CreateError("log/old.srj", "Operation not permitted") +
+                "przekonwertowano 1 z 2 plikow\r\n",
+            r.out);
+  EXPECT_EQ(1, r.exit_code);
+  EXPECT_EQ(
+      (std::vector<std::string>{"new.roz", "new.srj", "old.roz", "old.srj"}),
+      names);
+  EXPECT_EQ(kEmptyDocument, new_output);
+  EXPECT_EQ(kOld, old_output);
+}
+
 // A link in the folder part is followed under the rule for shared folders:
 // the folder owner's link is.
 TEST_F(ProtectionTest, LinkInTheFolderPart) {
@@ -553,6 +610,29 @@ TEST_F(ProtectionTest, FlushOrder) {
       R"re((?:\d+ +)?renameat2?\(\2, "\3", \2, "plan\.srj"(?:, 0)?\))re"
       R"re(\s+= 0\n(?:\d+ +)?fsync\(\2\)\s+= 0\n)re");
   EXPECT_TRUE(std::regex_search(calls, order)) << calls;
+
+  // A new output gets no name of its own: once the data and its
+  // protections are on the disk and nothing is at the name, the file is
+  // linked there, and no rename follows.
+  ASSERT_EQ(0, unlink(log.c_str()));
+  WriteFile("new.roz", "");
+  const RunResult created = Run({"new.roz"}, options);
+  EXPECT_EQ(Started("new.roz", "new.srj") + "wykonano\r\n", created.out);
+  const std::string new_calls = std::regex_replace(
+      ReadFile("strace.log"),
+      std::regex(R"re((?:\d+ +)?newfstatat\(\d+, "", [^\n]*AT_EMPTY_PATH\))re"
+                 R"re([^\n]*\n)re"),
+      "");
+  const std::regex created_order(
+      R"re((?:\d+ +)?fsync\((\d+)\)\s+= 0\n)re"
+      R"re((?:\d+ +)?newfstatat\((\d+), "new\.srj", 0x\w+, )re"
+      R"re(AT_SYMLINK_NOFOLLOW\)\s+= -1 ENOENT[^\n]*\n)re"
+      R"re((?:\d+ +)?fsync\(\1\)\s+= 0\n)re"
+      R"re((?:\d+ +)?linkat\(AT_FDCWD, "/proc/self/fd/\1", \2, )re"
+      R"re("new\.srj", AT_SYMLINK_FOLLOW\)\s+= 0\n)re"
+      R"re((?:\d+ +)?fsync\(\2\)\s+= 0\n)re");
+  EXPECT_TRUE(std::regex_search(new_calls, created_order)) << new_calls;
+  EXPECT_EQ(std::string::npos, new_calls.find("rename")) << new_calls;
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // tests/files/access_list_posix_test.cc: the permissions and access ACL of
 // a new file that could not keep the old file's owner or group.
-#include "files/access_list_posix.h"
+#include "files/keep/access_list_posix.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

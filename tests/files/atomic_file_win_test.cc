@@ -2,8 +2,6 @@
 // under wine or on Windows: names with spaces and Polish letters, paths past
 // the classic length limit, replacing and keeping an existing target; the
 // final rename with a fake file system, and through the system.
-#include "files/atomic_file_win.h"
-
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -21,12 +19,15 @@
 
 #include "common/error.h"
 #include "common/utf.h"
-#include "files/atomic_file.h"
-#include "files/file_exists.h"
+#include "files/input/folder.h"
+#include "files/input/input_file.h"
+#include "files/save/atomic_file.h"
+#include "files/save/rename_win.h"
 #include "files/system_path_win.h"
 #include "files/system_win.h"
 #include "tests/error_of.h"
 #include "tests/read_file.h"
+#include "tests/save_faults.h"
 #include "tests/temp_directory_win.h"
 
 namespace {
@@ -39,6 +40,10 @@ const wchar_t* W(const std::u16string& text) {
 }
 
 using tests::ErrorOf;
+
+bool HasFile(const std::string& path) {
+  return files::Folder(path).HasFile(path, nullptr);
+}
 
 // A fresh directory under the system's temporary folder, removed after the
 // test. Every path is absolute and in the "\\?\" form, so that the helpers
@@ -135,9 +140,9 @@ TEST_F(WinFileSystemTest, PolishNamesWithSpaces) {
       "ady\\Krak\xC3\xB3w G\xC5\x82\xC3\xB3wny.roz",
       "info\r\n");
 
-  EXPECT_TRUE(files::FileExists(input));
+  EXPECT_TRUE(HasFile(input));
   EXPECT_EQ("info\r\n", files::ReadFile(input));
-  files::WriteFileAtomically(output, "wersja\r\n");
+  tests::SaveFile(output, "wersja\r\n");
   EXPECT_EQ("wersja\r\n", files::ReadFile(output));
   EXPECT_EQ(
       (std::vector<std::string>{"Krak\xC3\xB3w G\xC5\x82\xC3\xB3wny.roz",
@@ -164,20 +169,22 @@ TEST_F(WinFileSystemTest, ExistenceTest) {
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
     const std::string path = Path(c.name);
-    EXPECT_EQ(c.error == ERROR_SUCCESS, files::FileExists(path));
+    EXPECT_EQ(c.error == ERROR_SUCCESS, HasFile(path));
     files::FileError why{-1, "untouched"};
-    EXPECT_EQ(c.error == ERROR_SUCCESS, files::FileExists(path, &why));
+    EXPECT_EQ(c.error == ERROR_SUCCESS,
+              files::Folder(path).HasFile(path, &why));
     if (c.error == ERROR_SUCCESS) {
       EXPECT_EQ(-1, why.code);
       EXPECT_EQ("untouched", why.text);
       continue;
     }
     EXPECT_EQ(static_cast<int64_t>(c.error), why.code);
-    EXPECT_EQ("EFOpenError: Unable to open file \"" + path + "\": " + why.text,
-              ErrorOf([&] { files::InputFile file(path); }));
+    EXPECT_EQ(
+        "EFOpenError: Unable to open file \"" + path + "\": " + why.text,
+        ErrorOf([&] { files::InputFile file(files::Folder(path), path); }));
   }
   // Forward slashes are as good as backslashes to the system.
-  EXPECT_TRUE(files::FileExists(Path("") + "/plan.roz"));
+  EXPECT_TRUE(HasFile(Path("") + "/plan.roz"));
 }
 
 TEST_F(WinFileSystemTest, OpenErrorNamesThePathAndTheSystemText) {
@@ -196,9 +203,9 @@ TEST_F(WinFileSystemTest, OpenErrorNamesThePathAndTheSystemText) {
 
 TEST_F(WinFileSystemTest, SaveReplacesAnExistingTargetAndLeavesNoTemporary) {
   Write("plan.srj", "old contents that are longer\r\n");
-  files::WriteFileAtomically(Path("plan.srj"), "new\r\n");
+  tests::SaveFile(Path("plan.srj"), "new\r\n");
   EXPECT_EQ("new\r\n", files::ReadFile(Path("plan.srj")));
-  files::WriteFileAtomically(Path("plan.srj"), "");
+  tests::SaveFile(Path("plan.srj"), "");
   EXPECT_EQ("", files::ReadFile(Path("plan.srj")));
   EXPECT_EQ(std::vector<std::string>{"plan.srj"}, List(""));
 }
@@ -209,8 +216,7 @@ TEST_F(WinFileSystemTest, SaveThroughTheSystemNamespace) {
   for (const char* prefix : {"\\\\?\\", "\\\\.\\"}) {
     SCOPED_TRACE(prefix);
     const std::string target = prefix + Path("plan.srj");
-    EXPECT_EQ("no error",
-              ErrorOf([&] { files::WriteFileAtomically(target, prefix); }));
+    EXPECT_EQ("no error", ErrorOf([&] { tests::SaveFile(target, prefix); }));
     EXPECT_EQ(prefix, files::ReadFile(Path("plan.srj")));
     EXPECT_EQ(std::vector<std::string>{"plan.srj"}, List(""));
   }
@@ -230,7 +236,7 @@ TEST_F(WinFileSystemTest, FailedSaveKeepsTheTargetAndRemovesTheTemporary) {
     SCOPED_TRACE(name);
     const std::string target = Path(name);
     const std::string error =
-        ErrorOf([&] { files::WriteFileAtomically(target, "new\r\n"); });
+        ErrorOf([&] { tests::SaveFile(target, "new\r\n"); });
     const std::string prefix =
         "EFCreateError: Unable to create file \"" + target + "\": ";
     EXPECT_EQ(prefix, error.substr(0, prefix.size()));
@@ -242,8 +248,7 @@ TEST_F(WinFileSystemTest, FailedSaveKeepsTheTargetAndRemovesTheTemporary) {
 
 TEST_F(WinFileSystemTest, SaveIntoAMissingFolderIsACreateError) {
   const std::string target = Path("missing\\plan.srj");
-  const std::string error =
-      ErrorOf([&] { files::WriteFileAtomically(target, "x"); });
+  const std::string error = ErrorOf([&] { tests::SaveFile(target, "x"); });
   const std::string prefix =
       "EFCreateError: Unable to create file \"" + target + "\": ";
   EXPECT_EQ(prefix, error.substr(0, prefix.size()));
@@ -258,10 +263,10 @@ TEST_F(WinFileSystemTest, PathsPastTheClassicLengthLimit) {
   }
   const std::string target = Path(relative + "\\plan.srj");
   ASSERT_GT(target.size(), 300u);
-  files::WriteFileAtomically(target, "long\r\n");
-  EXPECT_TRUE(files::FileExists(target));
+  tests::SaveFile(target, "long\r\n");
+  EXPECT_TRUE(HasFile(target));
   EXPECT_EQ("long\r\n", files::ReadFile(target));
-  files::WriteFileAtomically(target, "again\r\n");
+  tests::SaveFile(target, "again\r\n");
   EXPECT_EQ("again\r\n", files::ReadFile(target));
   EXPECT_EQ(std::vector<std::string>{"plan.srj"}, List(relative));
 }
@@ -278,7 +283,7 @@ TEST_F(WinFileSystemTest, SaveWaitsForATargetHeldOpenForAMoment) {
     CloseHandle(held);
   });
   const std::string error =
-      ErrorOf([&] { files::WriteFileAtomically(Path("plan.srj"), "new\r\n"); });
+      ErrorOf([&] { tests::SaveFile(Path("plan.srj"), "new\r\n"); });
   viewer.join();
   EXPECT_EQ("no error", error);
   EXPECT_EQ("new\r\n", files::ReadFile(Path("plan.srj")));
@@ -289,15 +294,19 @@ TEST_F(WinFileSystemTest, SaveWaitsForATargetHeldOpenForAMoment) {
 // directly: nothing of it is left, it cannot be committed, the target stays;
 // a file committed already is left alone.
 TEST_F(WinFileSystemTest, RemoveTemporaryFilesLeavesTheTarget) {
-  for (files::Temporary temporary :
-       {files::Temporary::kSelfRemoving, files::Temporary::kNamed}) {
-    SCOPED_TRACE(static_cast<int>(temporary));
+  for (const bool named : {false, true}) {
+    SCOPED_TRACE(named ? "named" : "self-removing");
     Write("plan.srj", "old\r\n");
     {
-      files::AtomicFile committed(Path("done.srj"), temporary);
+      tests::FaultPlan faults;
+      if (named) {
+        faults.NamedOnly();
+      }
+      const files::Folder folder(Path("plan.srj"));
+      files::AtomicFile committed(Path("done.srj"), folder, &faults);
       committed.Write("done\r\n");
       committed.Commit();
-      files::AtomicFile file(Path("plan.srj"), temporary);
+      files::AtomicFile file(Path("plan.srj"), folder, &faults);
       file.Write("new\r\n");
       files::RemoveTemporaryFiles();
       EXPECT_EQ("EWriteError: Stream write error",
@@ -359,7 +368,7 @@ TEST(RenameRetryingWhileHeld, Cases) {
 TEST_F(WinFileSystemTest, TargetMadeReadOnlyDuringTheRunIsKept) {
   Write("plan.srj", "old\r\n");
   {
-    files::AtomicFile file(Path("plan.srj"));
+    files::AtomicFile file(Path("plan.srj"), files::Folder(Path("plan.srj")));
     file.Write("new\r\n");
     ASSERT_TRUE(
         SetFileAttributesW(W(Long(Path("plan.srj"))), FILE_ATTRIBUTE_READONLY));
@@ -381,7 +390,7 @@ TEST_F(WinFileSystemTest, RenameThroughTheSystemReplacesTheTarget) {
                             nullptr, OPEN_EXISTING, 0, nullptr);
   ASSERT_NE(INVALID_HANDLE_VALUE, file);
   const std::unique_ptr<files::RenameCalls> system =
-      files::RenameCallsOf(file, files::NativePath(Path("plan.srj")));
+      files::RenameCallsOf(file, files::NativePath(Path("plan.srj")), true);
   // Passes every call on and writes down the renames' answers.
   struct Recorder : files::RenameCalls {
     files::RenameCalls* system;
@@ -427,7 +436,7 @@ TEST_F(WinFileSystemTest, SaveReplacesATargetHeldOpenWithLeaveToDelete) {
                   nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   ASSERT_NE(INVALID_HANDLE_VALUE, held);
   const std::string error =
-      ErrorOf([&] { files::WriteFileAtomically(Path("plan.srj"), "new\r\n"); });
+      ErrorOf([&] { tests::SaveFile(Path("plan.srj"), "new\r\n"); });
   CloseHandle(held);
   if (error != "no error") {
     EXPECT_EQ("EFCreateError: Unable to create file \"" + Path("plan.srj") +
@@ -444,18 +453,28 @@ TEST(RenameInformation, HeaderNameAndTerminatingNul) {
   const std::u16string target = u"\\??\\C:\\Rozk\u0142ady\\plan.srj";
   const size_t name_offset = offsetof(FILE_RENAME_INFO, FileName);
   const size_t name_bytes = target.size() * 2;
-  for (const bool posix_semantics : {true, false}) {
-    SCOPED_TRACE(posix_semantics);
+  static const struct {
+    bool posix_semantics;
+    bool replace;
+    DWORD flags;
+  } kCases[] = {
+      {true, true,
+       FILE_RENAME_FLAG_REPLACE_IF_EXISTS | FILE_RENAME_FLAG_POSIX_SEMANTICS},
+      {true, false, FILE_RENAME_FLAG_POSIX_SEMANTICS},
+      // The flags share their place with the replace flag of the classic
+      // form.
+      {false, true, 1},
+      {false, false, 0},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(std::to_string(c.posix_semantics) + " " +
+                 std::to_string(c.replace));
     const std::vector<unsigned char> info =
-        files::RenameInformation(target, posix_semantics);
+        files::RenameInformation(target, c.posix_semantics, c.replace);
     ASSERT_EQ(sizeof(FILE_RENAME_INFO) + name_bytes, info.size());
     FILE_RENAME_INFO head;
     std::memcpy(&head, info.data(), name_offset);
-    // The flags share their place with the replace flag of the classic form.
-    EXPECT_EQ(posix_semantics ? FILE_RENAME_FLAG_REPLACE_IF_EXISTS |
-                                    FILE_RENAME_FLAG_POSIX_SEMANTICS
-                              : 1u,
-              head.Flags);
+    EXPECT_EQ(c.flags, head.Flags);
     EXPECT_EQ(nullptr, head.RootDirectory);
     EXPECT_EQ(name_bytes, head.FileNameLength);
     EXPECT_EQ(
@@ -645,149 +664,29 @@ TEST(RenameOverTarget, Cases) {
   }
 }
 
-// Every call of a save as a file system sees it: a fake that answers 0 but
-// to the one call it is told to refuse, or a recorder that passes each
-// call on to the system's and runs \a during_flush after the flush.
-class SaveCallLog : public files::SaveCalls {
- public:
-  SaveCallLog(std::string* log, std::unique_ptr<files::SaveCalls> system,
-              std::string refused, std::function<void()> during_flush)
-      : log_(log),
-        system_(std::move(system)),
-        refused_(std::move(refused)),
-        during_flush_(std::move(during_flush)) {}
-
-  unsigned long Write(std::string_view data) override {
-    return Note("write", [&] { return system_->Write(data); });
-  }
-  unsigned long Flush() override {
-    const unsigned long answer =
-        Note("flush", [&] { return system_->Flush(); });
-    if (during_flush_) {
-      during_flush_();
-    }
-    return answer;
-  }
-  unsigned long CheckReplaceable() override {
-    return Note("check", [&] { return system_->CheckReplaceable(); });
-  }
-  unsigned long PassOnAttributes() override {
-    return Note("protections", [&] { return system_->PassOnAttributes(); });
-  }
-  unsigned long Rename(bool posix_semantics) override {
-    return Note("rename", [&] { return system_->Rename(posix_semantics); });
-  }
-  unsigned long MarkForDeletion(bool marked) override {
-    return Note(marked ? "mark" : "clear",
-                [&] { return system_->MarkForDeletion(marked); });
-  }
-  void Pause(unsigned long milliseconds) override {
-    Note("pause", [&] {
-      system_->Pause(milliseconds);
-      return 0ul;
-    });
-  }
-
- private:
-  // Logs \a call and answers ERROR_DISK_FULL when it is the one refused,
-  // else what \a system answers (0 for the fake).
-  template <typename Call>
-  unsigned long Note(const std::string& call, Call system) {
-    const unsigned long answer =
-        call == refused_ ? ERROR_DISK_FULL : (passing() ? system() : 0ul);
-    *log_ += (log_->empty() ? "" : " ") + call +
-             (answer != 0 ? "=" + std::to_string(answer) : "");
-    return answer;
-  }
-  bool passing() const { return refused_.empty(); }
-
-  std::string* log_;
-  std::unique_ptr<files::SaveCalls> system_;
-  std::string refused_;
-  std::function<void()> during_flush_;
-};
-
-// Puts a SaveCallLog around the system's calls of every save in its life.
-class LoggedSaves {
- public:
-  explicit LoggedSaves(std::string refused,
-                       std::function<void()> during_flush = nullptr) {
-    files::WrapSaveCallsForTesting(
-        [this, refused,
-         during_flush](std::unique_ptr<files::SaveCalls> system) {
-          return std::make_unique<SaveCallLog>(&log, std::move(system), refused,
-                                               during_flush);
-        });
-  }
-  LoggedSaves(const LoggedSaves&) = delete;
-  LoggedSaves& operator=(const LoggedSaves&) = delete;
-  ~LoggedSaves() { files::WrapSaveCallsForTesting(nullptr); }
-
-  std::string log;
-};
-
-// The order of a save: write; flush; look at the target again; take its
-// protections and pass them on; rename. A refused call ends the save with
-// its report, nothing after it is called, and the old target stays.
-TEST_F(WinFileSystemTest, SaveCallsInOrder) {
-  const std::string create_error = "EFCreateError: Unable to create file \"" +
-                                   Path("plan.srj") +
-                                   "\": " + files::SystemText(ERROR_DISK_FULL);
-  const std::string write_error = "EWriteError: Stream write error";
-  const struct {
-    const char* refused;
-    std::string want_log;
-    std::string want_error;
-  } kCases[] = {
-      {"", "write flush check protections clear rename", "no error"},
-      {"write", "write=112", write_error},
-      {"flush", "write flush=112", write_error},
-      {"check", "write flush check=112", create_error},
-      {"protections", "write flush check protections=112", create_error},
-      {"rename", "write flush check protections clear rename=112 mark",
-       create_error},
-  };
-  Write("plan.srj", "old\r\n");
-  for (const auto& c : kCases) {
-    SCOPED_TRACE(c.refused);
-    // A fake: every call but the refused one answers 0 and does nothing.
-    LoggedSaves saves(c.refused[0] != '\0' ? c.refused : "none");
-    EXPECT_EQ(c.want_error, ErrorOf([&] {
-                files::WriteFileAtomically(Path("plan.srj"), "new\r\n");
-              }));
-    EXPECT_EQ(c.want_log, saves.log);
-    EXPECT_EQ("old\r\n", files::ReadFile(Path("plan.srj")));
-    EXPECT_EQ(std::vector<std::string>{"plan.srj"}, List(""));
-  }
-}
-
 // What happens to the target while the new file is flushed counts: made
 // hidden then, the new file is hidden; made read-only then, it is kept.
 TEST_F(WinFileSystemTest, ChangesMadeDuringTheFlushCount) {
   const std::u16string target = Long(Path("plan.srj"));
   Write("plan.srj", "old\r\n");
-  {
-    LoggedSaves saves(
-        "", [&] { SetFileAttributesW(W(target), FILE_ATTRIBUTE_HIDDEN); });
-    EXPECT_EQ("no error", ErrorOf([&] {
-                files::WriteFileAtomically(Path("plan.srj"), "new\r\n");
-              }));
-    // Then a second rename where the system refuses the newer form.
-    EXPECT_EQ(0u,
-              saves.log.rfind("write flush check protections clear rename", 0))
-        << saves.log;
-  }
+  tests::FaultPlan hidden;
+  hidden.Meanwhile(files::SaveStep::kFlush, 1, [&] {
+    SetFileAttributesW(W(target), FILE_ATTRIBUTE_HIDDEN);
+  });
+  EXPECT_EQ("no error", ErrorOf([&] {
+              tests::SaveFile(Path("plan.srj"), "new\r\n", &hidden);
+            }));
   EXPECT_EQ("new\r\n", files::ReadFile(Path("plan.srj")));
   EXPECT_NE(0u, GetFileAttributesW(W(target)) & FILE_ATTRIBUTE_HIDDEN);
-  {
-    LoggedSaves saves(
-        "", [&] { SetFileAttributesW(W(target), FILE_ATTRIBUTE_READONLY); });
-    EXPECT_EQ("EFCreateError: Unable to create file \"" + Path("plan.srj") +
-                  "\": " + files::SystemText(ERROR_ACCESS_DENIED),
-              ErrorOf([&] {
-                files::WriteFileAtomically(Path("plan.srj"), "newer\r\n");
-              }));
-  }
+  tests::FaultPlan read_only;
+  read_only.Meanwhile(files::SaveStep::kFlush, 1, [&] {
+    SetFileAttributesW(W(target), FILE_ATTRIBUTE_READONLY);
+  });
+  EXPECT_EQ("EFCreateError: Unable to create file \"" + Path("plan.srj") +
+                "\": " + files::SystemText(ERROR_ACCESS_DENIED),
+            ErrorOf([&] {
+              tests::SaveFile(Path("plan.srj"), "newer\r\n", &read_only);
+            }));
   EXPECT_EQ("new\r\n", files::ReadFile(Path("plan.srj")));
   EXPECT_EQ(std::vector<std::string>{"plan.srj"}, List(""));
 }

@@ -1,5 +1,5 @@
 // tests/files/file_identity_test.cc: telling one file from two names of it.
-#include "files/file_identity.h"
+#include "files/input/file_identity.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +8,7 @@
 #include <string>
 
 #include "common/error.h"
+#include "files/input/folder.h"
 #include "tests/temp_directory.h"
 #include "tests/temp_directory_win.h"
 
@@ -28,6 +29,9 @@ TEST(FileIdentity, NamesOfOneFileAndOfTwo) {
     std::ofstream(dir / name) << "x";
   std::filesystem::create_hard_link(dir / "plan.roz", dir / "hard.roz");
   const std::string base = dir.string() + "/";
+  auto IdentifyFile = [](const std::string& path) {
+    return Folder(path).Identify(path);
+  };
   const auto plan = IdentifyFile(base + "plan.roz");
   ASSERT_TRUE(plan.has_value());
   EXPECT_EQ(plan, IdentifyFile(base + "./plan.roz"));

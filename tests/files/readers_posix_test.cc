@@ -17,12 +17,14 @@
 #include <string>
 #include <vector>
 
-#include "files/atomic_file.h"
-#include "files/replace_target.h"
-#include "files/save_calls_posix.h"
+#include "files/input/folder.h"
+#include "files/keep/replace_target_posix.h"
+#include "files/keep/save_calls_posix.h"
+#include "files/save/atomic_file.h"
 #include "tests/acl_text.h"
 #include "tests/error_of.h"
 #include "tests/list_directory.h"
+#include "tests/save_faults.h"
 #include "tests/temp_directory.h"
 
 namespace files {
@@ -181,12 +183,16 @@ TEST_F(ReadersTest, FilePlantedInASharedFolderDuringTheRun) {
   ASSERT_EQ(0, mkdir(Path("shared").c_str(), 01777));
   ASSERT_EQ(0, chmod(Path("shared").c_str(), 01777));
   const std::string output = Path("shared/plan.srj");
-  for (Temporary temporary : {Temporary::kSelfRemoving, Temporary::kNamed}) {
-    SCOPED_TRACE(static_cast<int>(temporary));
+  for (const bool named : {false, true}) {
+    SCOPED_TRACE(named ? "named" : "self-removing");
+    tests::FaultPlan faults;
+    if (named)
+      faults.NamedOnly();
     EXPECT_EQ("EFCreateError: Unable to create file \"" + output +
                   "\": Permission denied",
               tests::ErrorOf([&] {
-                AtomicFile file(output, temporary);
+                const Folder folder(output);
+                AtomicFile file(output, folder, &faults);
                 file.Write("new\r\n");
                 ASSERT_TRUE(
                     MakeOld("shared/plan.srj", kStranger, kStranger, 0666, ""));

@@ -2,6 +2,8 @@
 // under the rule for shared folders, the check that it may be replaced, and
 // passing what it carries on to the file that replaces it, for root and for
 // other users.
+#include "files/keep/replace_target_posix.h"
+
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -15,8 +17,10 @@
 #include <string>
 #include <vector>
 
-#include "files/output_place_posix.h"
-#include "files/replace_target.h"
+#include "files/input/folder.h"
+#include "files/input/folder_posix.h"
+#include "files/input/link_walk_posix.h"
+#include "files/save/output_place_posix.h"
 #include "tests/acl_text.h"
 #include "tests/as_user.h"
 #include "tests/temp_directory.h"
@@ -85,14 +89,19 @@ class ReplaceTargetTest : public tests::TempDirectoryTest {
   // Where a save to \a path writes: the directory's path and the name, or
   // the error.
   static std::string Place(const std::string& path) {
+    const Folder folder(path);
     OutputPlace place;
-    if (const int error = OpenOutputPlace(path, &place))
+    const int error = folder.impl().error != 0
+                          ? folder.impl().error
+                          : OpenOutputPlace(folder.impl().fd.get(),
+                                            NameInFolder(path), &place);
+    if (error != 0)
       return std::string("error ") + strerrorname_np(error);
-    char folder[4096];
+    char reached[4096];
     const std::string fd =
         "/proc/self/fd/" + std::to_string(place.directory.get());
-    const ssize_t n = readlink(fd.c_str(), folder, sizeof folder);
-    return std::string(folder, n < 0 ? 0 : static_cast<size_t>(n)) + "/" +
+    const ssize_t n = readlink(fd.c_str(), reached, sizeof reached);
+    return std::string(reached, n < 0 ? 0 : static_cast<size_t>(n)) + "/" +
            place.name;
   }
 

@@ -8,15 +8,17 @@
 // After windows.h, which it needs.
 #include <sddl.h>
 
+#include <filesystem>
 #include <string>
 
 #include "common/error.h"
 #include "common/utf.h"
-#include "files/atomic_file.h"
-#include "files/replace_target.h"
+#include "files/keep/replace_target_win.h"
+#include "files/save/atomic_file.h"
 #include "files/system_win.h"
 #include "tests/error_of.h"
 #include "tests/read_file.h"
+#include "tests/save_faults.h"
 #include "tests/temp_directory_win.h"
 
 namespace {
@@ -103,11 +105,10 @@ class ReplaceTargetWinTest : public ::testing::Test {
   // A save to plan.srj is refused with the create error of access denied,
   // and the old file stays.
   void ExpectSaveRefused() const {
-    EXPECT_EQ("EFCreateError: Unable to create file \"" + Path("plan.srj") +
-                  "\": " + files::SystemText(ERROR_ACCESS_DENIED),
-              tests::ErrorOf([&] {
-                files::WriteFileAtomically(Path("plan.srj"), "new\r\n");
-              }));
+    EXPECT_EQ(
+        "EFCreateError: Unable to create file \"" + Path("plan.srj") +
+            "\": " + files::SystemText(ERROR_ACCESS_DENIED),
+        tests::ErrorOf([&] { tests::SaveFile(Path("plan.srj"), "new\r\n"); }));
     EXPECT_EQ("old\r\n", files::ReadFile(Path("plan.srj")));
   }
 
@@ -187,8 +188,8 @@ TEST_F(ReplaceTargetWinTest, AttributesAndCreationTimePassOn) {
     SCOPED_TRACE(may_set_owner);
     HANDLE temporary = CreateTemporary(may_set_owner);
     ASSERT_NE(INVALID_HANDLE_VALUE, temporary);
-    EXPECT_EQ(
-        0u, files::PassOnAttributes(Path("old.srj"), temporary, may_set_owner));
+    EXPECT_EQ(0u, files::PassOnAttributes(Path("old.srj"), temporary,
+                                          may_set_owner, nullptr));
     BY_HANDLE_FILE_INFORMATION info;
     ASSERT_TRUE(GetFileInformationByHandle(temporary, &info));
     CloseHandle(temporary);
@@ -210,7 +211,8 @@ TEST_F(ReplaceTargetWinTest, AttributesAndCreationTimePassOn) {
 TEST_F(ReplaceTargetWinTest, NothingToPassOnFromAMissingFile) {
   HANDLE temporary = CreateTemporary(true);
   ASSERT_NE(INVALID_HANDLE_VALUE, temporary);
-  EXPECT_EQ(0u, files::PassOnAttributes(Path("missing.srj"), temporary, true));
+  EXPECT_EQ(0u, files::PassOnAttributes(Path("missing.srj"), temporary, true,
+                                        nullptr));
   CloseHandle(temporary);
 }
 
@@ -234,8 +236,8 @@ TEST_F(ReplaceTargetWinTest, AccessListPassesOn) {
     SCOPED_TRACE(may_set_owner);
     HANDLE temporary = CreateTemporary(may_set_owner);
     ASSERT_NE(INVALID_HANDLE_VALUE, temporary);
-    EXPECT_EQ(
-        0u, files::PassOnAttributes(Path("old.srj"), temporary, may_set_owner));
+    EXPECT_EQ(0u, files::PassOnAttributes(Path("old.srj"), temporary,
+                                          may_set_owner, nullptr));
     CloseHandle(temporary);
     DWORD needed = 0;
     GetFileSecurityW(W(Wide(Path("temporary"))), DACL_SECURITY_INFORMATION,
@@ -247,6 +249,65 @@ TEST_F(ReplaceTargetWinTest, AccessListPassesOn) {
     RemoveTemporary();
     EXPECT_EQ(wanted_text, AccessListText(got.data()));
   }
+}
+
+// A security descriptor that cannot be read is passed over only where the
+// file system keeps none; one kept from the user refuses the save, which
+// leaves the old output and nothing beside it.
+TEST_F(ReplaceTargetWinTest, UnreadableSecurityRefusesTheSave) {
+  static const struct {
+    DWORD read_error;
+    bool saved;
+  } kCases[] = {
+      {ERROR_ACCESS_DENIED, false},
+      {ERROR_NOT_SUPPORTED, true},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.read_error);
+    Write("plan.srj", FILE_ATTRIBUTE_NORMAL);
+    tests::FaultPlan faults;
+    faults.Fail(files::SaveStep::kReadSecurity, 1, c.read_error);
+    EXPECT_EQ(c.saved ? "no error"
+                      : "EFCreateError: Unable to create file \"" +
+                            Path("plan.srj") +
+                            "\": " + files::SystemText(c.read_error),
+              tests::ErrorOf([&] {
+                tests::SaveFile(Path("plan.srj"), "new\r\n", &faults);
+              }));
+    EXPECT_EQ(c.saved ? "new\r\n" : "old\r\n",
+              files::ReadFile(Path("plan.srj")));
+    int names = 0;
+    for (const auto& entry :
+         std::filesystem::directory_iterator(std::filesystem::u8path(dir_))) {
+      static_cast<void>(entry);
+      ++names;
+    }
+    EXPECT_EQ(1, names);
+  }
+}
+
+TEST(PassesOverSecurity, OnlyWhereThereIsNone) {
+  static const struct {
+    DWORD read_error;
+    bool volume_known;
+    DWORD volume_flags;
+    bool want;
+  } kCases[] = {
+      {ERROR_NOT_SUPPORTED, false, 0, true},
+      {ERROR_ACCESS_DENIED, true, 0, true},  // a volume without access lists
+      {ERROR_ACCESS_DENIED, true, FILE_PERSISTENT_ACLS, false},
+      {ERROR_ACCESS_DENIED, false, 0, false},
+      {ERROR_NOT_ENOUGH_MEMORY, true, FILE_PERSISTENT_ACLS, false},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.read_error);
+    EXPECT_EQ(c.want, files::PassesOverSecurity(c.read_error, c.volume_known,
+                                                c.volume_flags));
+  }
+  // The probe refuses a user who may write the file but not read its
+  // permissions, which the save would pass on.
+  EXPECT_EQ(static_cast<unsigned long>(FILE_WRITE_DATA | READ_CONTROL),
+            files::kProbeAccess);
 }
 
 // A link at the output leads the save to the file it names, which the save
@@ -265,7 +326,7 @@ TEST_F(ReplaceTargetWinTest, SymbolicLinksAreFollowed) {
   std::string file;
   EXPECT_EQ(0u, files::ResolveOutputPath(Path("link.srj"), &file));
   EXPECT_EQ(Path("old.srj"), file);
-  files::WriteFileAtomically(Path("link.srj"), "new\r\n");
+  tests::SaveFile(Path("link.srj"), "new\r\n");
   EXPECT_EQ("new\r\n", files::ReadFile(Path("old.srj")));
   EXPECT_NE(0u, GetFileAttributesW(W(Wide(Path("link.srj")))) &
                     FILE_ATTRIBUTE_REPARSE_POINT);

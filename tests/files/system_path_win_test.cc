@@ -10,8 +10,9 @@
 #include <vector>
 
 #include "common/utf.h"
-#include "files/atomic_file.h"
+#include "files/save/atomic_file.h"
 #include "tests/read_file.h"
+#include "tests/save_faults.h"
 #include "tests/temp_directory_win.h"
 
 namespace {
@@ -96,7 +97,7 @@ TEST(SystemPath, ShortNameInADeepWorkingFolder) {
   const bool moved = SetCurrentDirectoryW(W(deep)) != 0;
   if (moved) {
     EXPECT_EQ(u"\\\\?\\" + deep + u"\\plan.srj", files::SystemPath("plan.srj"));
-    files::WriteFileAtomically("plan.srj", "deep\r\n");
+    tests::SaveFile("plan.srj", "deep\r\n");
     SetCurrentDirectoryW(before);
     EXPECT_EQ("deep\r\n",
               files::ReadFile(common::Utf16ToUtf8(deep) + "\\plan.srj"));

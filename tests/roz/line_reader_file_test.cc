@@ -12,8 +12,9 @@
 #include "common/error.h"
 #include "common/want.h"
 #include "convert/converter.h"
-#include "files/atomic_file.h"
-#include "files/input_file.h"
+#include "files/input/folder.h"
+#include "files/input/input_file.h"
+#include "files/save/atomic_file.h"
 #include "roz/line_reader.h"
 #include "tests/list_directory.h"
 
@@ -36,7 +37,7 @@ using Strings = std::vector<std::string>;
 template <typename Fed, typename Take>
 void ReadFile(const std::string& path, Fed& fed, Take take,
               size_t keep = SIZE_MAX) {
-  files::InputFile input(path);
+  files::InputFile input(files::Folder(path), path);
   bool cut = false;
   for (common::Want want; !want.done();) {
     if (want.kind == common::Want::kRestart) {
@@ -87,7 +88,7 @@ Strings FileLines(const std::string& path, size_t keep = SIZE_MAX) {
 
 std::string OpenError(const std::string& path) {
   try {
-    files::InputFile input(path);
+    files::InputFile input(files::Folder(path), path);
   } catch (const common::AppError& e) {
     return e.kind() + ": " + e.what();
   }
@@ -158,7 +159,8 @@ TEST(LineReader, ConversionOfAFileCutShortLeavesNoTemporaryFile) {
   }
   std::string report;
   {
-    files::AtomicFile output((dir / "in.srj").string());
+    const std::string output_path = (dir / "in.srj").string();
+    files::AtomicFile output(output_path, files::Folder(output_path));
     convert::Converter converter;
     converter.document().StreamTo(&output);
     try {

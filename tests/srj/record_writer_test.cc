@@ -57,7 +57,7 @@ TEST(RecordWriterTest, ValuesOfEverySize) {
     for (size_t i = 0; i < size; ++i) {
       value.push_back(static_cast<char>('a' + (size + i) % 26));
     }
-    RecordWriter w(document, 300);
+    RecordWriter w(document, 3 * size + 16);
     w.Put(Padded(value));
     w.PARAM("k", Padded(value));
     w.PARAM("przejtmin", Padded(value));

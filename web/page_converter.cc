@@ -5,9 +5,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <exception>
 #include <memory>
-#include <new>
 #include <string>
 #include <string_view>
 
@@ -17,39 +17,35 @@
 #include "convert/file_run.h"
 
 // The worker's side of each call is a function it sets on the module
-// object (web/worker.js).
-
-// Copies up to SIZE bytes of the file from byte OFFSET on to DATA; how many
-// (0 at its end), or -1 when the browser could not read them. Where the
-// worker reads ahead, the module waits here for the bytes to come. The
-// conversion asks for the offset it needs next: after the last piece, or
-// earlier again when the encoding decision read ahead.
-EM_JS(double, page_read, (double offset, char* data, size_t size), {
-  return Module.pageRead(offset, HEAPU8, data, size);
-});
+// object (web/worker.js). A pointer reaches JavaScript as a signed number:
+// above 2 GiB it is negative unless taken as `>>> 0`.
 
 // Appends SIZE bytes at DATA to the output being written.
 EM_JS(void, page_write, (const char* data, size_t size), {
-  Module.pageWrite(HEAPU8, data, size);
+  Module.pageWrite(HEAPU8, data >>> 0, size >>> 0);
 });
 
 // Shows the line of SIZE bytes (UTF-8) at TEXT.
 EM_JS(void, page_line, (const char* text, size_t size), {
-  Module.pageLine(HEAPU8.slice(text, text + size));
+  Module.pageLine(HEAPU8.slice(text >>> 0, (text >>> 0) + (size >>> 0)));
 });
 
 // Whether the run saved an output named NAME before (web::Earlier).
 EM_JS(int, page_earlier, (const char* name, size_t size), {
-  return Module.pageEarlier(HEAPU8.slice(name, name + size));
+  return Module.pageEarlier(HEAPU8.slice(name >>> 0, (name >>> 0) + (size >>> 0)));
 });
 
 // Keeps the output written since the last call under NAME.
 EM_JS(void, page_keep, (const char* name, size_t size), {
-  Module.pageKeep(HEAPU8.slice(name, name + size));
+  Module.pageKeep(HEAPU8.slice(name >>> 0, (name >>> 0) + (size >>> 0)));
 });
 
 namespace web {
 namespace {
+
+// The longest name a file can have on Linux, in bytes (NAME_MAX): a longer
+// output name gets the create error the program gets there.
+constexpr size_t kNameMax = 255;
 
 // The output, handed to the worker in pieces of about kPiece bytes: the
 // worker makes each a blob, and a blob costs the browser much more than
@@ -96,26 +92,30 @@ class PageSink : public common::ByteSink {
   std::string& pending_;
 };
 
-// The page's side of a file's run: the file the worker holds, the output
-// kept by the worker, the lines shown.
+// The page's side of a file's run: the output kept by the worker, the lines
+// shown. The file's pieces come from the worker, which can read them again
+// from any offset.
 class PageFile : public convert::FileHost {
  public:
   void WriteLine(std::string_view line) override {
     page_line(line.data(), line.size());
   }
   bool OpenInput() override { return true; }
-  common::ByteSink& CreateOutput(const std::string&) override {
+  common::ByteSink& CreateOutput(const std::string& output_name) override {
+    name_ = output_name;
     output_ = std::make_unique<PageSink>();
     return *output_;
   }
   bool WrittenBefore(const std::string& output_name) override {
-    name_ = output_name;
     return page_earlier(output_name.data(), output_name.size()) ==
            static_cast<int>(Earlier::kOtherInput);
   }
   // strerror(EEXIST), as the program on Linux shows it.
   std::string ExistsText() override { return "File exists"; }
   void Commit() override {
+    if (name_.size() > kNameMax) {
+      common::ThrowCreateError(name_, "File name too long");
+    }
     output_->Pass();
     page_keep(name_.data(), name_.size());
   }
@@ -125,27 +125,30 @@ class PageFile : public convert::FileHost {
   std::string name_;
 };
 
+// The run under way, one at a time.
+struct Current {
+  PageFile file;
+  std::unique_ptr<convert::FileRun> run;
+  size_t room = 0;
+};
+
+Current& current() {
+  static Current state;
+  return state;
+}
+
 }  // namespace
 
-bool ConvertReporting(const std::string& name) {
-  PageFile file;
-  convert::FileRun run(file, name);
-  for (common::Want want = run.Start(); !want.done();) {
-    size_t room = 0;
-    char* const data = run.Buffer(&room);
-    const double read = page_read(static_cast<double>(want.offset), data, room);
-    if (read < 0) {
-      try {
-        common::ThrowReadError();
-      } catch (const common::AppError& error) {
-        run.Fail(error);
-      }
-      return false;
-    }
-    const auto size = static_cast<size_t>(read);
-    want = size == 0 ? run.End() : run.Filled(size);
+double WantCode(const common::Want& want) {
+  switch (want.kind) {
+    case common::Want::kMore:
+      return static_cast<double>(want.offset);
+    case common::Want::kRestart:
+      return -2.0 - static_cast<double>(want.offset);
+    case common::Want::kDone:
+      break;
   }
-  return run.converted();
+  return -1.0;
 }
 
 std::string SummaryLine(int converted, int count) {
@@ -160,8 +163,46 @@ std::string SummaryLine(int converted, int count) {
 // What the worker calls.
 extern "C" {
 
-EMSCRIPTEN_KEEPALIVE int mirtalon_convert(const char* name) {
-  return web::ConvertReporting(name) ? 1 : 0;
+EMSCRIPTEN_KEEPALIVE double mirtalon_start(const char* name) {
+  web::Current& now = web::current();
+  now.run = std::make_unique<convert::FileRun>(now.file, name);
+  return web::WantCode(now.run->Start());
+}
+
+// Null when there is no room (the file's failure is reported then).
+EMSCRIPTEN_KEEPALIVE char* mirtalon_buffer() {
+  web::Current& now = web::current();
+  try {
+    return now.run->Buffer(&now.room);
+  } catch (const std::exception& error) {
+    now.run->Fail(error);
+    return nullptr;
+  }
+}
+
+EMSCRIPTEN_KEEPALIVE size_t mirtalon_room() { return web::current().room; }
+
+EMSCRIPTEN_KEEPALIVE double mirtalon_filled(size_t size) {
+  return web::WantCode(web::current().run->Filled(size));
+}
+
+EMSCRIPTEN_KEEPALIVE double mirtalon_end() {
+  return web::WantCode(web::current().run->End());
+}
+
+EMSCRIPTEN_KEEPALIVE void mirtalon_fail() {
+  try {
+    common::ThrowReadError();
+  } catch (const common::AppError& error) {
+    web::current().run->Fail(error);
+  }
+}
+
+EMSCRIPTEN_KEEPALIVE int mirtalon_finish() {
+  web::Current& now = web::current();
+  const bool converted = now.run->converted();
+  now.run.reset();
+  return converted ? 1 : 0;
 }
 
 EMSCRIPTEN_KEEPALIVE void mirtalon_summary(int converted, int count) {
@@ -172,3 +213,16 @@ EMSCRIPTEN_KEEPALIVE void mirtalon_summary(int converted, int count) {
 }
 
 }  // extern "C"
+
+#ifdef MIRTALON_PAGE_RESERVE_LOW
+namespace web {
+namespace {
+// The test build: the first 2 GiB of the module's memory are taken before
+// anything else, so that every buffer of a conversion lies above them.
+// (In blocks of 512 MiB: the allocator gives none of 2 GiB.)
+void* const reserved_low[] = {
+    std::malloc(size_t{512} << 20), std::malloc(size_t{512} << 20),
+    std::malloc(size_t{512} << 20), std::malloc(size_t{512} << 20)};
+}  // namespace
+}  // namespace web
+#endif

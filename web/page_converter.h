@@ -1,14 +1,25 @@
 // web/page_converter.h: the conversions the page asks of the core, one file
 // at a time, with the lines the program prints for each.
 //
-// The page's worker (web/worker.js) gives the functions below what a run of
-// the program gets from the file system and the console: the bytes of the
-// file being converted, a place for the SRJ bytes, a place for the lines,
-// and the outputs saved earlier in the run.
+// The page's worker (web/worker.js) gives the module what a run of the
+// program gets from the file system and the console: the file's bytes, a
+// piece at a time, from the offset the conversion asks for; a place for the
+// SRJ bytes and one for the lines; the outputs saved earlier in the run.
+// It calls, for each file:
+//
+//   mirtalon_start(name), then for each piece: mirtalon_buffer() and
+//   mirtalon_room(), the bytes written there, mirtalon_filled(size); at the
+//   file's end mirtalon_end(), or mirtalon_fail() when it could not be read
+//   on; then mirtalon_finish(), 1 when the file was converted.
+//
+// Each call that converts answers what it wants next as one number
+// (WantCode).
 #ifndef WEB_PAGE_CONVERTER_H_
 #define WEB_PAGE_CONVERTER_H_
 
 #include <string>
+
+#include "common/want.h"
 
 namespace web {
 
@@ -16,14 +27,9 @@ namespace web {
 /// a file of that name already, and from which input.
 enum class Earlier { kNone = 0, kSameInput = 1, kOtherInput = 2 };
 
-/// Converts the file the worker holds, under the name \a name (no folder
-/// part), as the program converts one argument: the reading line, the
-/// conversion streamed into the worker's output, the saving line, then the
-/// output kept; or, on a failure of the file, its report (and "Input line
-/// N." when a line raised it). An output name this run has saved from
-/// another input is refused after the saving line with the create error and
-/// the text of a file that exists. True when the file was converted.
-bool ConvertReporting(const std::string& name);
+/// \a want as the worker takes it: the offset of the next piece (kMore),
+/// -2 - the offset to read again from (kRestart), or -1 (kDone).
+double WantCode(const common::Want& want);
 
 /// The line the program writes after \a count files of which \a converted
 /// were converted: "wykonano" when all were, else for several files

@@ -1,6 +1,7 @@
 // roz/line_buffer.cc
 #include "roz/line_buffer.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -10,10 +11,14 @@ namespace roz {
 
 void LineBuffer::Grow() {
   // Two sizes up to a piece: a file that outgrows the first leaves only
-  // that small block behind.
-  const size_t capacity = capacity_ == 0           ? kFirstCapacity
-                          : capacity_ < kPieceSize ? kPieceSize
-                                                   : 2 * capacity_;
+  // that small block behind. Past that the buffer doubles, by at most
+  // kLargestGrowth at a time: a 32-bit allocator (the page's WebAssembly)
+  // gives no block of 2 GiB or more, while a line may pass 1 GiB.
+  constexpr size_t kLargestGrowth = size_t{512} << 20;
+  const size_t capacity =
+      capacity_ == 0           ? kFirstCapacity
+      : capacity_ < kPieceSize ? kPieceSize
+                               : capacity_ + std::min(capacity_, kLargestGrowth);
   char* const grown =
       static_cast<char*>(std::realloc(buffer_.get(), capacity + kLineSlack));
   if (grown == nullptr) {

@@ -66,7 +66,7 @@ if [ -f tools/test_packages.sh ]; then
   step "packages (Debian package, Windows zip)" bash tools/test_packages.sh
 fi
 if [ -f tools/test_web.sh ]; then
-  step "web page (WebAssembly, core tests under node, Chromium)" \
+  step "web page (WebAssembly, core tests under node, Chromium, Firefox, WebKitGTK)" \
     bash tools/test_web.sh
 fi
 if [ -f tools/fuzz_run.sh ]; then

@@ -4,17 +4,24 @@ sheets, the page's scripts, and the worker's text (the module's loader, fflate, 
 module and the example timetable in base64, and web/worker.js) put in, and the policy that allows
 exactly that style and script by their SHA-256.
 
-  make_page.py OUT TEMPLATE STYLES SCRIPTS WORKER LOADER WASM FFLATE
-               LICENSE NOTICES EXAMPLE VERSION
+  make_page.py OUT TEMPLATE STYLES WORKER LOADER WASM FFLATE
+               LICENSE NOTICES EXAMPLE VERSION SCRIPT...
 
-STYLES and SCRIPTS are lists of files separated by commas: each list is put
-in as one text, in its order.
+STYLES is a list of style sheets separated by commas, put in as one text;
+the page's scripts are put in one after another, in the order given.
 """
 import base64
 import hashlib
 import html
 import re
 import sys
+
+
+# A blue square with a white arrow, the page's icon.
+ICON = ("data:image/svg+xml,%3Csvg xmlns='http://www.w3.org/2000/svg' "
+        "viewBox='0 0 16 16'%3E%3Crect width='16' height='16' rx='3' "
+        "fill='%231d5fa8'/%3E%3Cpath d='M3 8h8M8 4l4 4-4 4' stroke='white' "
+        "stroke-width='2' fill='none'/%3E%3C/svg%3E")
 
 
 def read(path):
@@ -47,8 +54,9 @@ def page_notices(text):
 
 
 def main(argv):
-    (out, template, styles, scripts, worker, loader, wasm, fflate, licence,
-     notices, example, version) = argv[1:]
+    (out, template, styles, worker, loader, wasm, fflate, licence,
+     notices, example, version) = argv[1:12]
+    scripts = argv[12:]
     with open(wasm, "rb") as f:
         module = base64.b64encode(f.read()).decode("ascii")
     with open(example, "rb") as f:
@@ -59,15 +67,20 @@ def main(argv):
         "const WARM_UP = '" + warm_up + "';\n" + read(worker), "the worker")
     style_text = "\n".join(read(p) for p in styles.split(","))
     script_body = script_text(
-        "\n".join(read(p) for p in scripts.split(",")), "the page's script")
+        "\n".join(read(script) for script in scripts), "the page's script")
     policy = "; ".join([
         "default-src 'none'",
         "script-src " + digest(script_body) + " 'wasm-unsafe-eval'",
         "style-src " + digest(style_text),
+        # The page's icon, which is in it: else a browser asks the server
+        # for one.
+        "img-src data:",
         "worker-src blob:",
+        "base-uri 'none'",
+        "form-action 'none'",
     ])
     texts = {
-        "POLICY": policy, "VERSION": version,
+        "ICON": ICON, "POLICY": policy, "VERSION": version,
         "LICENSE": html.escape(read(licence), quote=False),
         "NOTICES": html.escape(page_notices(read(notices)), quote=False),
         "STYLE": style_text, "WORKER": worker_text, "SCRIPT": script_body,

@@ -14,7 +14,7 @@
 
 // One bad line: SIZE bytes of JSON at TEXT.
 EM_JS(void, page_fault, (const char* text, size_t size), {
-  Module.pageFault(HEAPU8.slice(text, text + size));
+  Module.pageFault(HEAPU8.slice(text >>> 0, (text >>> 0) + (size >>> 0)));
 });
 
 // The end of the check: how many bad lines came after those given, and
@@ -25,7 +25,7 @@ EM_JS(void, page_faults_end, (double more, int complete), {
 
 // The post's timetable: SIZE bytes of JSON at TEXT.
 EM_JS(void, page_timetable, (const char* text, size_t size), {
-  Module.pageTimetable(HEAPU8.slice(text, text + size));
+  Module.pageTimetable(HEAPU8.slice(text >>> 0, (text >>> 0) + (size >>> 0)));
 });
 
 namespace web {

@@ -1,14 +1,32 @@
 // web/page_converter.h: the conversions the page asks of the core, one file
 // at a time, with the lines the program prints for each.
 //
-// The page's worker (web/worker.js) gives the functions below what a run of
-// the program gets from the file system and the console: the bytes of the
-// file being converted, a place for the SRJ bytes, a place for the lines,
-// and the outputs saved earlier in the run.
+// The page's worker (web/worker.js) gives the module what a run of the
+// program gets from the file system and the console: the file's bytes, a
+// piece at a time, from the offset the conversion asks for; a place for the
+// SRJ bytes and one for the lines; the outputs saved earlier in the run.
+// It calls, for each file:
+//
+//   mirtalon_start(name), then for each piece: mirtalon_buffer() and
+//   mirtalon_room(), the bytes written there, mirtalon_filled(size); at the
+//   file's end mirtalon_end(), or mirtalon_fail() when it could not be read
+//   on; then mirtalon_finish(), 1 when the file was converted. After the
+//   report of a line's error the rest of the file is read on, and each bad
+//   line goes to the page (PageFaults), with how many more at the finish.
+//
+// For the post's timetable of a converted file the worker calls
+// mirtalon_timetable(name) in place of mirtalon_start(name), and the same
+// calls follow; mirtalon_finish() gives the page the timetable
+// (PageTimetable), 1, or 0 when the file could not be read.
+//
+// Each call that converts answers what it wants next as one number
+// (WantCode).
 #ifndef WEB_PAGE_CONVERTER_H_
 #define WEB_PAGE_CONVERTER_H_
 
 #include <string>
+
+#include "common/want.h"
 
 namespace web {
 
@@ -16,21 +34,9 @@ namespace web {
 /// a file of that name already, and from which input.
 enum class Earlier { kNone = 0, kSameInput = 1, kOtherInput = 2 };
 
-/// Converts the file the worker holds, under the name \a name (no folder
-/// part), as the program converts one argument: the reading line, the
-/// conversion streamed into the worker's output, the saving line, then the
-/// output kept; or, on a failure of the file, its report (and "Input line
-/// N." when a line raised it). An output name this run has saved from
-/// another input is refused after the saving line with the create error and
-/// the text of a file that exists. After the report of a line's error the
-/// rest of the file is checked, and each bad line goes to the page (see
-/// PageFaults). True when the file was converted.
-bool ConvertReporting(const std::string& name);
-
-/// Reads the file the worker holds as a timetable and gives the page the
-/// post's trains in order of their time there, with the header's values.
-/// False when the file could not be read.
-bool ShowTimetable();
+/// \a want as the worker takes it: the offset of the next piece (kMore),
+/// -2 - the offset to read again from (kRestart), or -1 (kDone).
+double WantCode(const common::Want& want);
 
 /// The line the program writes after \a count files of which \a converted
 /// were converted: "wykonano" when all were, else for several files

@@ -13,9 +13,9 @@
 namespace files {
 
 /// The calls, each as the system's function of that name in lower case: 0
-/// on success, -1 with errno set on failure. PassOnProtections and
-/// TakeNewOutputProtections make every call of these kinds through
-/// SaveCalls(); a fake overrides the ones it breaks.
+/// on success, -1 with errno set on failure. PassOnProtections,
+/// TakeNewOutputProtections and GiveNewOutputRights make every call of
+/// these kinds through SaveCalls(); a fake overrides the ones it breaks.
 class SaveCallTable {
  public:
   virtual ~SaveCallTable() = default;

@@ -41,8 +41,11 @@ for engine in "${engines[@]}"; do
   echo "== the page in $engine"
   # Debian's selenium: the python3 of the system, whatever python3 is first
   # on the PATH.
+  # The page's own conversions, then what it adds for a timetable's author.
   if ! MIRTALON_ENGINE="$engine" "${wrap[@]}" /usr/bin/python3 \
-      tests/web/page_test.py; then
+      tests/web/page_test.py ||
+    ! MIRTALON_ENGINE="$engine" "${wrap[@]}" /usr/bin/python3 \
+      tests/web/help_test.py; then
     failed+=("$engine")
   fi
   echo "== the page in $engine: $(( $(date +%s) - start )) s"

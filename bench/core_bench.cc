@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <iterator>
 #include <string>
 #include <string_view>
@@ -24,13 +25,21 @@
 
 namespace {
 
-constexpr size_t kTextBytes = 4 * 1024 * 1024;
+// Bytes of the made-up texts: 4 MiB, or MIRTALON_BENCH_BYTES (such as
+// 100000000 for the size the program and the page are measured on).
+size_t TextBytes() {
+  const char* const asked = std::getenv("MIRTALON_BENCH_BYTES");
+  if (asked != nullptr && *asked != '\0') {
+    return static_cast<size_t>(std::strtoull(asked, nullptr, 10));
+  }
+  return size_t{4} * 1024 * 1024;
+}
 
 const std::string& Text(bench::Encoding encoding) {
   static const std::string cp1250 =
-      bench::RozGenerator(bench::Encoding::kCp1250).MakeFile(kTextBytes);
+      bench::RozGenerator(bench::Encoding::kCp1250).MakeFile(TextBytes());
   static const std::string utf8 =
-      bench::RozGenerator(bench::Encoding::kUtf8).MakeFile(kTextBytes);
+      bench::RozGenerator(bench::Encoding::kUtf8).MakeFile(TextBytes());
   return encoding == bench::Encoding::kCp1250 ? cp1250 : utf8;
 }
 

@@ -21,13 +21,12 @@ import shutil
 import statistics
 import sys
 import tempfile
-import threading
-import time
 
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)),
                                 "..", "tests", "web"))
 import browser as browsers  # noqa: E402
+from web_bench import Sampler, open_page  # noqa: E402
 
 # Marks when the file input hands over its files and when the newest run's
 # closing line shows.
@@ -64,37 +63,6 @@ button.click();
 """
 
 
-def resident_kib(pid):
-    try:
-        with open(f"/proc/{pid}/status") as f:
-            for line in f:
-                if line.startswith("VmRSS:"):
-                    return int(line.split()[1])
-    except OSError:
-        pass
-    return 0
-
-
-class Sampler(threading.Thread):
-    """The peak of the summed resident memory of the browser's processes."""
-
-    def __init__(self, browser):
-        super().__init__(daemon=True)
-        self.browser = browser
-        self.peak = 0
-        self.running = True
-
-    def run(self):
-        pids = self.browser.pids()
-        last_scan = time.monotonic()
-        while self.running:
-            if time.monotonic() - last_scan > 0.5:
-                pids = self.browser.pids()
-                last_scan = time.monotonic()
-            self.peak = max(self.peak, sum(resident_kib(p) for p in pids))
-            time.sleep(0.01)
-
-
 def bad_files(path, folder):
     """INPUT with its first line bad, and with every train line bad."""
     with open(path, "rb") as f:
@@ -117,8 +85,7 @@ def bad_files(path, folder):
 def page_run(browser, page, path):
     """Seconds from handing over \a path to its closing line; the peak
     resident memory (KiB) meanwhile; the lines and explanations shown."""
-    browser.open_file(page)
-    time.sleep(1)  # the worker has loaded its module
+    open_page(browser, page)
     browser.js(_TIMING)
     sampler = Sampler(browser)
     sampler.start()
@@ -138,8 +105,7 @@ def page_run(browser, page, path):
 def table_run(browser, page, path):
     """Milliseconds from the press of "Show timetable" to its table, and to
     its last row."""
-    browser.open_file(page)
-    time.sleep(1)
+    open_page(browser, page)
     browser.js(_TIMING)
     browser.give_files([path])
     browser.wait_for("window.__shown !== null", timeout=300)

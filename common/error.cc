@@ -19,9 +19,12 @@ void ThrowWriteError() { throw AppError(kWriteError, "Stream write error"); }
 
 void ThrowReadError() { throw AppError(kReadError, "Stream read error"); }
 
+std::string ListIndexMessage(int64_t index) {
+  return "List index (" + std::to_string(index) + ") out of bounds";
+}
+
 void ThrowListIndexError(int64_t index) {
-  throw AppError(kListIndexError,
-                 "List index (" + std::to_string(index) + ") out of bounds");
+  throw AppError(kListIndexError, ListIndexMessage(index));
 }
 
 }  // namespace common

@@ -55,7 +55,11 @@ class AppError : public std::runtime_error {
 /// to its end.
 [[noreturn]] void ThrowReadError();
 
-/// Throws the list index error for \a index: "List index (N) out of bounds".
+/// The message of the list index error for \a index: "List index (N) out
+/// of bounds".
+std::string ListIndexMessage(int64_t index);
+
+/// Throws the list index error for \a index (ListIndexMessage).
 [[noreturn]] void ThrowListIndexError(int64_t index);
 
 }  // namespace common

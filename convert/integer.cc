@@ -135,15 +135,19 @@ bool TryReadInteger(std::string_view text, int32_t& value) {
   return true;
 }
 
+std::string InvalidIntegerMessage(std::string_view text) {
+  std::string message;
+  message.reserve(text.size() + 24);
+  message.push_back('"');
+  message.append(text);
+  message.append("\" is an invalid integer");
+  return message;
+}
+
 int32_t ReadInteger(std::string_view text) {
   int32_t value = 0;
   if (!TryReadInteger(text, value)) {
-    std::string message;
-    message.reserve(text.size() + 24);
-    message.push_back('"');
-    message.append(text);
-    message.append("\" is an invalid integer");
-    throw common::AppError(common::kConvertError, message);
+    throw common::AppError(common::kConvertError, InvalidIntegerMessage(text));
   }
   return value;
 }

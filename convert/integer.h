@@ -3,6 +3,7 @@
 #define CONVERT_INTEGER_H_
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace convert {
@@ -15,7 +16,12 @@ namespace convert {
 /// \a text is no valid integer.
 bool TryReadInteger(std::string_view text, int32_t& value);
 
-/// The same; throws the convert error "\"TEXT\" is an invalid integer".
+/// The message of the convert error for \a text: "\"TEXT\" is an invalid
+/// integer".
+std::string InvalidIntegerMessage(std::string_view text);
+
+/// The same as TryReadInteger; throws the convert error
+/// (InvalidIntegerMessage) where \a text is no valid integer.
 int32_t ReadInteger(std::string_view text);
 
 }  // namespace convert

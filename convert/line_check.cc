@@ -68,7 +68,7 @@ size_t End(std::string_view line, const roz::TokenList& SL2, size_t index) {
 void Missing(std::string_view line, const roz::TokenList& SL2, size_t index,
              LineFault& fault) {
   fault.kind = common::kListIndexError;
-  fault.message = "List index (" + std::to_string(index) + ") out of bounds";
+  fault.message = common::ListIndexMessage(static_cast<int64_t>(index));
   fault.index = index;
   const size_t end = End(line, SL2, SL2.size() - 1);
   Excerpt(line, end, end, fault);
@@ -82,8 +82,7 @@ bool BadInteger(std::string_view line, const roz::TokenList& SL2,
     return false;
   }
   fault.kind = common::kConvertError;
-  fault.message.assign("\"").append(SL2[index]).append(
-      "\" is an invalid integer");
+  fault.message = InvalidIntegerMessage(SL2[index]);
   fault.index = index;
   Excerpt(line, Start(line, SL2, index), End(line, SL2, index), fault);
   return true;

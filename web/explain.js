@@ -5,6 +5,8 @@
 // lines themselves are shown as it prints them, apart from these.
 'use strict';
 const Explain = (() => {
+  const {element, fill} = mirtalon;
+
   // What the converter reads at each index of a train line: the field, and
   // what it holds (in Polish in the genitive, after "brakuje ...").
   const kTrainFields = {
@@ -142,11 +144,6 @@ const Explain = (() => {
     },
   };
 
-  // \a text with %1, %2, ... replaced by \a args in order.
-  function fill(text, ...args) {
-    return text.replace(/%(\d)/g, (_, n) => String(args[Number(n) - 1]));
-  }
-
   // The explanation of one bad line, as one paragraph of text.
   function faultText(fault, language) {
     const t = kTexts[language];
@@ -185,14 +182,6 @@ const Explain = (() => {
       if (created[2] === 'File exists') return fill(t.exists, created[1]);
     }
     return null;
-  }
-
-  function element(tag, className, parent, text) {
-    const made = document.createElement(tag);
-    if (className) made.className = className;
-    if (text !== undefined) made.textContent = text;
-    if (parent) parent.appendChild(made);
-    return made;
   }
 
   // The bad line beneath its explanation: its first characters, the bad

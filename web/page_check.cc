@@ -84,6 +84,9 @@ std::string TimetableJson(const convert::THeader& header,
     AppendField("minutes", t.minutes, out);
     AppendField("arrival", t.arrival, out);
     AppendField("departure", t.departure, out);
+    // Whether the train departs at a time the core reads (its minutes are
+    // then its departure's): the poster's trains.
+    AppendField("departs", convert::MinutesOf(t.departure) >= 0 ? 1 : 0, out);
     AppendField("number", t.number, out);
     AppendField("category", t.category, out);
     AppendField("carrier", t.carrier, out);

@@ -117,14 +117,21 @@ const mirtalon = {};
     document.querySelector('#drop .pick').dataset.text = 'pickTouch';
   }
 
-  // A new element \a tag of class \a className, added to \a parent.
-  function element(tag, className, parent) {
+  // A new element \a tag of class \a className, added to \a parent, with
+  // the text \a text where one is given.
+  function element(tag, className, parent, text) {
     const made = document.createElement(tag);
     if (className) made.className = className;
+    if (text !== undefined) made.textContent = text;
     if (parent) parent.appendChild(made);
     return made;
   }
 
-  Object.assign(mirtalon, {text, setText, shownName, showLanguage, element,
+  // \a text with %1, %2, ... replaced by \a args in order.
+  function fill(text, ...args) {
+    return text.replace(/%(\d)/g, (_, n) => String(args[Number(n) - 1]));
+  }
+
+  Object.assign(mirtalon, {text, setText, shownName, showLanguage, element, fill,
     language: () => language, onLanguage});
 })();

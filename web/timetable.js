@@ -4,6 +4,8 @@
 // in order of their time at the post (web/page_check.cc).
 'use strict';
 const Timetable = (() => {
+  const {element, fill} = mirtalon;
+
   // Rows put in the table at once; the others follow, some at a time, once
   // the first are shown: a long table takes a while to lay out.
   const kFirstRows = 100;
@@ -67,25 +69,6 @@ const Timetable = (() => {
       via: 'via %1',
     },
   };
-
-  function fill(text, ...args) {
-    return text.replace(/%(\d)/g, (_, n) => String(args[Number(n) - 1]));
-  }
-
-  function element(tag, className, parent, text) {
-    const made = document.createElement(tag);
-    if (className) made.className = className;
-    if (text !== undefined) made.textContent = text;
-    if (parent) parent.appendChild(made);
-    return made;
-  }
-
-  // Minutes after midnight of a time written hours:minutes, with seconds or
-  // without; -1 for any other text (as the core reads times).
-  function minutesOf(time) {
-    const m = /^(\d{1,2}):([0-5]\d)(:[0-5]\d)?$/.exec(time);
-    return m ? 60 * Number(m[1]) + Number(m[2]) : -1;
-  }
 
   // A time as the table shows it: hours and minutes, its seconds only when
   // they are not ":00"; any other text as written.
@@ -168,9 +151,9 @@ const Timetable = (() => {
     let body = null;
     let hour = null;
     for (const train of data.trains) {
-      const minutes = minutesOf(train.departure);
-      if (minutes < 0) continue;
-      const trainHour = Math.floor(minutes / 60);
+      // Its time at the post is then its departure's.
+      if (!train.departs) continue;
+      const trainHour = Math.floor(train.minutes / 60);
       if (trainHour !== hour) {
         hour = trainHour;
         body = element('tbody', '', table);
@@ -309,7 +292,6 @@ const Timetable = (() => {
   });
 
   return {
-    minutesOf: minutesOf,
     texts: kTexts,
 
     // Opens the timetable \a data (as the core gives it) after \a anchor in

@@ -88,7 +88,23 @@ class Browser:
         return result.get("value")
 
 
-class Chromium(Browser):
+class _Selenium(Browser):
+    """An engine driven through selenium (self.driver)."""
+
+    def open(self, address):
+        self.driver.get(address)
+        self.wait_for("document.readyState === 'complete'")
+
+    def js(self, body, *args):
+        return self.driver.execute_script(body, *args)
+
+    def press(self, key):
+        from selenium.webdriver.common.action_chains import ActionChains
+        from selenium.webdriver.common.keys import Keys
+        ActionChains(self.driver).send_keys(getattr(Keys, key.upper())).perform()
+
+
+class Chromium(_Selenium):
     engine = "chromium"
 
     def __init__(self, language="en-US"):
@@ -127,18 +143,6 @@ class Chromium(Browser):
             self.driver.quit()
         finally:
             shutil.rmtree(self.profile, ignore_errors=True)
-
-    def open(self, address):
-        self.driver.get(address)
-        self.wait_for("document.readyState === 'complete'")
-
-    def js(self, body, *args):
-        return self.driver.execute_script(body, *args)
-
-    def press(self, key):
-        from selenium.webdriver.common.action_chains import ActionChains
-        from selenium.webdriver.common.keys import Keys
-        ActionChains(self.driver).send_keys(getattr(Keys, key.upper())).perform()
 
     def cdp(self, command, parameters):
         return self.driver.execute_cdp_cmd(command, parameters)
@@ -233,7 +237,7 @@ class Firefox(Browser):
 MINIBROWSER = "/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser"
 
 
-class WebKit(Browser):
+class WebKit(_Selenium):
     engine = "webkit"
 
     def __init__(self, language="en-US"):
@@ -263,18 +267,6 @@ class WebKit(Browser):
 
     def close(self):
         self.driver.quit()
-
-    def open(self, address):
-        self.driver.get(address)
-        self.wait_for("document.readyState === 'complete'")
-
-    def js(self, body, *args):
-        return self.driver.execute_script(body, *args)
-
-    def press(self, key):
-        from selenium.webdriver.common.action_chains import ActionChains
-        from selenium.webdriver.common.keys import Keys
-        ActionChains(self.driver).send_keys(getattr(Keys, key.upper())).perform()
 
     def give_files(self, paths):
         # WebKit's driver types a path only into an input that is shown.

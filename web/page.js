@@ -124,7 +124,7 @@
     const earlier = await earlierOutputs(file, saved);
     let bar = null;
     let cancelled = null;
-    const size = chosenSizes.has(file) ? chosenSizes.get(file) : file.size;
+    const size = chosenSize(file);
     const feeder = new Feeder(file, size, worker);
     const done = ask({type: 'convert', name: file.name, size: size,
                       saved: earlier},
@@ -202,7 +202,7 @@
   // The post's timetable of \a file, read again by the core, after
   // \a button.
   async function openTimetable(file, button) {
-    const size = chosenSizes.has(file) ? chosenSizes.get(file) : file.size;
+    const size = chosenSize(file);
     const feeder = new Feeder(file, size, worker);
     const reply = await ask({type: 'timetable', name: file.name, size: size},
       (answer) => {
@@ -279,6 +279,11 @@
   }
 
   const chosenSizes = new WeakMap();
+
+  // \a file's size as it was chosen.
+  function chosenSize(file) {
+    return chosenSizes.has(file) ? chosenSizes.get(file) : file.size;
+  }
 
   // Runs are converted one after another, in the order they came.
   let runs = Promise.resolve();
